@@ -1,0 +1,185 @@
+#include "common/locale.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+#include "platform/locale_settings.h"
+
+namespace kva {
+namespace {
+
+std::mutex gLocaleMutex;
+std::optional<Locale> gCurrent;
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Rewrites a C-locale number text ("1.5e+20") into this locale's form.
+std::string localise(std::string s, char decimalSeparator) {
+    for (char& c : s) {
+        if (c == '.') {
+            c = decimalSeparator;
+        }
+    }
+    return s;
+}
+
+} // namespace
+
+Locale Locale::german() { return Locale{}; }
+
+const Locale& Locale::current() {
+    std::lock_guard lock(gLocaleMutex);
+    if (!gCurrent) {
+        gCurrent = platform::userLocale();
+    }
+    return *gCurrent;
+}
+
+void Locale::setCurrent(const Locale& locale) {
+    std::lock_guard lock(gLocaleMutex);
+    gCurrent = locale;
+}
+
+std::optional<double> Locale::parseDouble(std::string_view text) const {
+    std::size_t b = 0;
+    std::size_t e = text.size();
+    while (b < e && text[b] == ' ') {
+        ++b;
+    }
+    while (e > b && text[e - 1] == ' ') {
+        --e;
+    }
+    std::string c; // the same number in C-locale form, checked character by character
+    std::size_t i = b;
+    if (i < e && (text[i] == '+' || text[i] == '-')) {
+        c.push_back(text[i++]);
+    }
+    bool digits = false;
+    bool separator = false;
+    for (; i < e; ++i) {
+        if (isDigit(text[i])) {
+            digits = true;
+            c.push_back(text[i]);
+        } else if (text[i] == decimalSeparator && !separator) {
+            separator = true;
+            c.push_back('.');
+        } else {
+            break;
+        }
+    }
+    if (!digits) {
+        return std::nullopt;
+    }
+    if (i < e && (text[i] == 'e' || text[i] == 'E')) {
+        c.push_back('e');
+        ++i;
+        if (i < e && (text[i] == '+' || text[i] == '-')) {
+            c.push_back(text[i++]);
+        }
+        bool expDigits = false;
+        for (; i < e && isDigit(text[i]); ++i) {
+            expDigits = true;
+            c.push_back(text[i]);
+        }
+        if (!expDigits) {
+            return std::nullopt;
+        }
+    }
+    if (i != e) {
+        return std::nullopt;
+    }
+    char* end = nullptr;
+    const double value = std::strtod(c.c_str(), &end);
+    if (end != c.c_str() + c.size() || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::string Locale::formatGeneral(double value) const {
+    if (std::isnan(value)) {
+        return "NAN";
+    }
+    if (std::isinf(value)) {
+        return value > 0 ? "INF" : "-INF";
+    }
+    char buf[64];
+    for (int precision = 1; precision <= 15; ++precision) {
+        std::snprintf(buf, sizeof buf, "%.*G", precision, value);
+        if (std::strtod(buf, nullptr) == value) {
+            break;
+        }
+    }
+    std::string s = buf;
+    // "%G" writes "1E+20"; the hosts write "1E20" and "1E-5".
+    const std::size_t ePos = s.find('E');
+    if (ePos != std::string::npos) {
+        std::string mantissa = s.substr(0, ePos);
+        std::string exponent = s.substr(ePos + 1);
+        const bool negative = !exponent.empty() && exponent[0] == '-';
+        std::size_t k = (exponent[0] == '+' || exponent[0] == '-') ? 1 : 0;
+        while (k + 1 < exponent.size() && exponent[k] == '0') {
+            ++k;
+        }
+        s = mantissa + "E" + (negative ? "-" : "") + exponent.substr(k);
+    }
+    return localise(s, decimalSeparator);
+}
+
+std::string Locale::formatFixed(double value, int decimals) const {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
+    return localise(buf, decimalSeparator);
+}
+
+std::optional<std::int32_t> parseInt32(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ') {
+        ++i;
+    }
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    int base = 10;
+    if (i < text.size() && text[i] == '$') {
+        base = 16;
+        ++i;
+    } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+        base = 16;
+        i += 2;
+    }
+    if (i == text.size()) {
+        return std::nullopt;
+    }
+    std::int64_t value = 0;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        int digit;
+        if (isDigit(c)) {
+            digit = c - '0';
+        } else if (base == 16 && c >= 'a' && c <= 'f') {
+            digit = c - 'a' + 10;
+        } else if (base == 16 && c >= 'A' && c <= 'F') {
+            digit = c - 'A' + 10;
+        } else {
+            return std::nullopt;
+        }
+        value = value * base + digit;
+        if (value > 0x80000000LL) {
+            return std::nullopt;
+        }
+    }
+    if (negative) {
+        value = -value;
+    }
+    if (value > 0x7FFFFFFFLL || value < -0x80000000LL) {
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(value);
+}
+
+} // namespace kva

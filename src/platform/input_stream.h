@@ -1,0 +1,14 @@
+#pragma once
+#include <cstddef>
+
+namespace kva::platform {
+
+// A source of bytes read in pieces (an HTTP answer body, a file, a buffer).
+class InputStream {
+public:
+    virtual ~InputStream() = default;
+    // Reads up to size bytes into buffer; returns 0 at the end. Raises KvaError on failure.
+    virtual std::size_t read(char* buffer, std::size_t size) = 0;
+};
+
+} // namespace kva::platform

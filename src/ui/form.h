@@ -1,0 +1,118 @@
+#pragma once
+// A form is data (its controls with position, size, text, items and state) plus event handlers.
+// Dialogs build a Form and hand it to the UiBackend, which shows it (Win32 window, console text,
+// or a scripted user in tests). No platform code here.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kva::ui {
+
+enum class ModalResult { None, OK, Cancel, Yes, No, Abort, Retry, Ignore, Close };
+
+enum class ControlKind {
+    Label,
+    LinkLabel,
+    Button,
+    Edit,
+    ComboBox,     // editable combo box
+    DropDownList, // choose one of items
+    CheckBox,
+    RadioButton,
+    Memo,        // multi-line, read-only unless readOnly is false
+    Panel,       // container; other controls name it as parent
+    PageControl, // container of TabSheets; itemIndex is the active page
+    TabSheet,    // container; its parent is a PageControl
+    Grid,        // grid / tree list with columns, rows, check boxes and cell images
+    Browser,     // embedded web browser
+    Image,
+};
+
+struct GridRow {
+    std::vector<std::string> cells;
+    bool checkable = false;
+    bool checked = false;
+    std::vector<int> cellImages; // image index per cell, -1 for none
+    std::vector<GridRow> children;
+    std::int64_t tag = 0; // the dialog's own key for the row
+};
+
+struct GridColumn {
+    std::string caption;
+    int width = 0;
+};
+
+class Control {
+public:
+    std::string name;
+    ControlKind kind = ControlKind::Label;
+    std::string parent; // name of the containing Panel/TabSheet; empty for the form itself
+    int left = 0, top = 0, width = 0, height = 0;
+    std::string text;               // caption, edit text, memo text, browser address
+    std::vector<std::string> items; // combo and list entries
+    int itemIndex = -1;             // selected entry, active page, selected grid row
+    bool visible = true;
+    bool enabled = true;
+    bool checked = false;  // check box and radio button
+    bool readOnly = false; // edits and memos
+    std::optional<std::uint32_t> color; // background colour 0xBBGGRR when set
+    std::string group;                  // radio buttons of one group exclude each other
+    ModalResult modalResult = ModalResult::None; // a button that closes the form with it
+    bool isDefault = false;                      // Enter presses it
+    bool isCancel = false;                       // Escape presses it
+    std::string hint;                            // tool tip / balloon text
+    std::vector<GridColumn> columns;             // Grid
+    std::vector<GridRow> rows;                   // Grid
+
+    std::function<void()> onClick;  // buttons, labels, check boxes, radio buttons, grid rows
+    std::function<void()> onChange; // edits, combos, lists, check state of grid rows
+};
+
+struct Timer {
+    std::string name;
+    int intervalMs = 1000;
+    bool enabled = false;
+    std::function<void()> onTimer;
+};
+
+class Form {
+public:
+    std::string name;    // the dialog's class name, e.g. "TForm_Progress"
+    std::string caption; // window title
+    int clientWidth = 0, clientHeight = 0;
+    bool stayOnTop = false;
+    bool centredOnScreen = false; // otherwise centred over the host window
+    std::vector<std::unique_ptr<Control>> controls;
+    std::vector<Timer> timers;
+    std::string focused; // name of the focused control
+    ModalResult modalResult = ModalResult::None;
+
+    std::function<void()> onShow;
+    // Asked before the form closes with a modal result; false keeps it open.
+    std::function<bool(ModalResult)> onCloseQuery;
+    std::function<void()> onClose;
+
+    Control& add(ControlKind kind, const std::string& controlName, int left, int top, int width,
+                 int height, const std::string& text = {}, const std::string& parentName = {});
+    // The control of that name; raises KvaError when there is none.
+    Control& control(const std::string& controlName);
+    const Control& control(const std::string& controlName) const;
+    Control* find(const std::string& controlName);
+    Timer& timer(const std::string& timerName);
+
+    // Whether the control and all its containers are visible.
+    bool isShowing(const Control& c) const;
+    // Ends a modal run with the result when onCloseQuery agrees; returns whether it closes.
+    bool close(ModalResult result);
+    // What a click on the control does: runs onClick, toggles check boxes, selects radio
+    // buttons (clearing the others of the group), and closes the form for buttons with a
+    // modal result.
+    void click(const std::string& controlName);
+    void setText(const std::string& controlName, const std::string& value); // and onChange
+    void select(const std::string& controlName, int index);                  // and onChange
+};
+
+} // namespace kva::ui
