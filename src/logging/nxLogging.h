@@ -18,6 +18,8 @@ void error(std::string_view aMessage);
 void error(std::string_view aModule, std::string_view aMessage);
 void debug(std::string_view aMessage);
 void trace(std::string_view aMessage);
+void warn(std::string_view aMessage);
+void fatal(std::string_view aMessage);
 
 } // namespace kva::logging
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ui/form.h"
 
@@ -51,6 +52,9 @@ public:
     // A balloon tip at a control.
     virtual void showBalloon(Form& form, const std::string& control, const std::string& title,
                              const std::string& text) = 0;
+    // Moves a shown window down by its own outer height (the progress window makes room for
+    // the dialog that follows it). Backends that place no real windows ignore it.
+    virtual void moveDownByOwnHeight(Form& form) { (void)form; }
 };
 
 // The backend in use: Win32 in the DLL, headless by default on Linux (chosen by the host).

@@ -101,6 +101,7 @@ public:
     Control& control(const std::string& controlName);
     const Control& control(const std::string& controlName) const;
     Control* find(const std::string& controlName);
+    // The timer of that name; a disabled one is added when the form has none yet.
     Timer& timer(const std::string& timerName);
 
     // Whether the control and all its containers are visible.
@@ -113,6 +114,11 @@ public:
     void click(const std::string& controlName);
     void setText(const std::string& controlName, const std::string& value); // and onChange
     void select(const std::string& controlName, int index);                  // and onChange
+    // Ticks or clears the check box of a grid row (rowPath: index at each level) and runs the
+    // grid's onChange; raises KvaError for a row that does not exist or has no check box.
+    void tick(const std::string& gridName, const std::vector<int>& rowPath, bool checked);
+    // Runs the timer's handler once as if it fell due; nothing happens while it is disabled.
+    void fireTimer(const std::string& timerName);
 };
 
 } // namespace kva::ui

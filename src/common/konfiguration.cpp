@@ -1,0 +1,20 @@
+#include "common/konfiguration.h"
+
+#include "common/ini_file.h"
+#include "platform/environment.h"
+#include "platform/files.h"
+
+namespace kva {
+
+std::string readKonfigurationswert(const std::string& section, const std::string& key,
+                                   const std::string& defaultValue) {
+    // The hosts start with their own folder as the current one, so both places are normally
+    // the same; the value is always taken from the host program's folder.
+    if (!platform::fileExists(kKonfigurationsdatei)) {
+        return defaultValue;
+    }
+    auto path = platform::joinPath(platform::hostExecutableFolder(), kKonfigurationsdatei);
+    return readIniValue(path, section, key).value_or(defaultValue);
+}
+
+} // namespace kva

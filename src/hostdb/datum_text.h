@@ -1,0 +1,16 @@
+#pragma once
+// Dates as text in the local formats (short date "dd.MM.yyyy", long time "hh:mm:ss" and the like).
+#include <string>
+
+#include "common/locale.h"
+#include "hostdb/db_value.h"
+
+namespace kva::hostdb {
+
+std::string formatDatum(const Locale& locale, const DbTimestamp& value);
+// Date and long time, separated by a blank.
+std::string formatDatumZeit(const Locale& locale, const DbTimestamp& value);
+// Today's local date (time of day zero).
+DbTimestamp heute();
+
+} // namespace kva::hostdb

@@ -1,0 +1,135 @@
+#include "hostdb/dm_basis.h"
+#include "hostdb/umwandlung.h"
+#include "logging/nxLogging.h"
+
+namespace kva::hostdb {
+
+bool TDmBasis::wertZurueckschreiben(const std::string& lesen, const std::string& schreiben,
+                                    const std::string& wertParameter, int ID, double wert) {
+    try {
+        const ResultSet rows = db_.query(lesen, {{"ID", ID}});
+        const double aktuell =
+            rows.empty() ? 0.0 : asNumber(rows.rows.front().front()).value_or(0.0);
+        if (aktuell == wert) {
+            return false;
+        }
+        db_.execute(schreiben, DbParams{{"ID", ID}}.set(wertParameter, wert));
+        return true;
+    } catch (const std::exception& e) {
+        // The flows ignore the result; the value simply stays as it was.
+        log::error("Wert zurückschreiben", e.what());
+        return false;
+    }
+}
+
+bool TDmBasis::Set_Sachwertfaktor(int ID, double Sachwertfaktor) {
+    return wertZurueckschreiben("SELECT MARKTANPASSUNG_SW\nFROM VERFAHREN\nWHERE ID =:ID",
+                                "UPDATE VERFAHREN\nSET MARKTANPASSUNG_SW = :MAF\nWHERE ID =:ID",
+                                "MAF", ID, Sachwertfaktor);
+}
+
+bool TDmBasis::Set_Liegenschaftszinssatz(int ID, double Liegenschaftszinssatz) {
+    return wertZurueckschreiben(
+        "SELECT LIEGENSCHAFTSZINS\nFROM ERTRAG\nWHERE ID_VERFAHREN =:ID",
+        "UPDATE ERTRAG\nSET LIEGENSCHAFTSZINS = :LZS\nWHERE ID_VERFAHREN =:ID", "LZS", ID,
+        Liegenschaftszinssatz);
+}
+
+bool TDmBasis::Set_Vergleichsmiete(int /*IDV*/, int IDG, double Vergleichsmiete) {
+    try {
+        db_.execute("UPDATE MIETEINHEITEN\nSET MIETE_STD_QM = :VGM\nWHERE ID_GEBAEUDE =:IDG",
+                    {{"VGM", Vergleichsmiete}, {"IDG", IDG}});
+        return true;
+    } catch (const std::exception& e) {
+        log::error("Set_Vergleichsmiete", e.what());
+        return false;
+    }
+}
+
+void TDmBasis::Set_UID(const std::string& IDV, const std::string& IDG, const std::string& IDA,
+                       const std::string& Dienstleistung, const std::string& UID) {
+    DbParams keys{{"DIENST", textZuInteger(Dienstleistung)},
+                  {"IDA", textZuInteger(IDA)},
+                  {"IDG", textZuInteger(IDG)},
+                  {"IDV", textZuInteger(IDV)}};
+    const ResultSet rows = db_.query("SELECT UID FROM KORVANA WHERE DIENSTLEISTUNG = :DIENST AND "
+                                     "ID_AUFTRAG = :IDA AND ID_GEBAEUDE = :IDG AND ID_VERFAHREN "
+                                     "= :IDV",
+                                     keys);
+    keys.set("UID", UID);
+    if (!rows.empty()) {
+        db_.execute("UPDATE KORVANA SET UID = :UID WHERE DIENSTLEISTUNG = :DIENST AND ID_AUFTRAG "
+                    "= :IDA AND ID_GEBAEUDE = :IDG AND ID_VERFAHREN = :IDV",
+                    keys);
+        return;
+    }
+    db_.execute("INSERT INTO KORVANA (DIENSTLEISTUNG, ID_AUFTRAG, ID_GEBAEUDE, ID_VERFAHREN, UID) "
+                "VALUES (:DIENST, :IDA, :IDG, :IDV, :UID)",
+                keys);
+}
+
+bool TDmBasis::Set_OBS_Werte(int IDV,
+                             const std::string& ERGEBNIS_MARKTVERKEHRSWERT_MARKTVERKEHRSWERT,
+                             const std::string& ERGEBNIS_MARKTVERKEHRSWERT_MARKTVERKEHRSWERT_QM,
+                             const std::string& ERGEBNIS_MARKTVERKEHRSWERT_MARKTVERKEHRSWERT_RD) {
+    try {
+        const ResultSet einheit =
+            db_.query("select b.id_teilgrundstueck from verfahren v, bewertungseinheit b \n"
+                      "where v.id =:id and v.id_bewertungseinheit=b.id",
+                      {{"id", IDV}});
+        if (einheit.empty()) {
+            return false;
+        }
+        const DbValue t = einheit.first("ID_TEILGRUNDSTUECK");
+        const DbParams werte{
+            {"IDT", t},
+            {"EMM", punktTextZuZahl(ERGEBNIS_MARKTVERKEHRSWERT_MARKTVERKEHRSWERT)},
+            {"EMMQ", punktTextZuZahl(ERGEBNIS_MARKTVERKEHRSWERT_MARKTVERKEHRSWERT_QM)},
+            {"EMMR", punktTextZuZahl(ERGEBNIS_MARKTVERKEHRSWERT_MARKTVERKEHRSWERT_RD)}};
+        if (db_.query("SELECT * FROM KORVANA_OBS WHERE ID_TGS=:IDT", {{"IDT", t}}).empty()) {
+            db_.execute("INSERT INTO KORVANA_OBS (E_M_M, E_M_M_Q, E_M_M_R, ID_TGS) VALUES (:EMM, "
+                        ":EMMQ, :EMMR, :IDT)",
+                        werte);
+        } else {
+            db_.execute("UPDATE KORVANA_OBS SET E_M_M = :EMM, E_M_M_Q = :EMMQ, E_M_M_R = :EMMR "
+                        "WHERE ID_TGS = :IDT",
+                        werte);
+        }
+        return true;
+    } catch (const std::exception& e) {
+        log::error("Set_OBS_Werte", e.what());
+        return false;
+    }
+}
+
+bool TDmBasis::InDokManagerSpeichern(const std::string& Dateiname,
+                                     const std::string& Dateibeschreibung,
+                                     const std::string& Erstelldatum,
+                                     const std::string& ErstelltVon, int aufNr, int DokTyp,
+                                     int ModulNr) {
+    const ResultSet vorhanden = db_.query("SELECT ID FROM DOKUMENTENMANAGER WHERE ID_AUFTRAG = "
+                                          ":AUFNR AND PFAD_DATEINAME = :DATEINAME",
+                                          {{"AUFNR", aufNr}, {"DATEINAME", Dateiname}});
+    const DbParams werte{{"AUFNR", aufNr},        {"MODULNR", ModulNr},
+                         {"VON", ErstelltVon},    {"BESCHREIBUNG", Dateibeschreibung},
+                         {"AM", Erstelldatum},    {"TYP", DokTyp},
+                         {"DATEINAME", Dateiname}};
+    if (vorhanden.empty()) {
+        DbParams neu = werte;
+        neu.set("ID", Get_Generatorwert("P_DOKUMENTENMANAGER"));
+        db_.execute("INSERT INTO DOKUMENTENMANAGER (ID, ID_AUFTRAG, MODUL_NR, ERSTELLT_DURCH, "
+                    "DATEIBESCHREIBUNG, ERSTELLT_AM, DOKUMENTEN_TYP, PFAD_DATEINAME) VALUES (:ID, "
+                    ":AUFNR, :MODULNR, :VON, :BESCHREIBUNG, :AM, :TYP, :DATEINAME)",
+                    neu);
+        return true;
+    }
+    DbParams erste = werte;
+    erste.set("ID", vorhanden.first("ID"));
+    db_.execute("UPDATE DOKUMENTENMANAGER SET ID_AUFTRAG = :AUFNR, MODUL_NR = :MODULNR, "
+                "ERSTELLT_DURCH = :VON, DATEIBESCHREIBUNG = :BESCHREIBUNG, ERSTELLT_AM = :AM, "
+                "DOKUMENTEN_TYP = :TYP, PFAD_DATEINAME = :DATEINAME WHERE ID = :ID",
+                erste);
+    return true;
+}
+
+} // namespace kva::hostdb

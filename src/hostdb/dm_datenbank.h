@@ -1,0 +1,76 @@
+#pragma once
+// The data module of the map and download flows: every statement is committed by itself. Besides
+// the routines both modules share it owns the bought map products, the order's address and
+// location, product names and the report folder.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/constanten.h"
+#include "hostdb/dm_basis.h"
+
+namespace kva::hostdb {
+
+// What insertGekaufteProdukte needs of one bought service of the shop.
+struct GekauftesProdukt {
+    std::string idservice;
+    std::string transaktionsCode;
+    std::string idZugriffsLog;
+};
+
+class Tdm_datenbanken : public TDmBasis {
+public:
+    Tdm_datenbanken() : TDmBasis(Variante::A) {}
+
+    std::string KonfigUrl;
+    // Reads the shop's base address from "kva_config.ini" into KonfigUrl.
+    void GetKonfigDatei();
+
+    bool Get_Objekt(int ID, std::string& PLZ, std::string& Ort, std::string& Strasse,
+                    std::string& HNR, const std::string& Modul, bool isKartenabruf);
+    bool Get_Objekt(int ID, std::string& PLZ, std::string& Ort, std::string& Strasse,
+                    std::string& HNR, const std::string& Modul, std::string& hash, double& Lat,
+                    double& Lon, int& Qualitaet, int& nehmestandort, bool isKartenabruf);
+
+    bool Get_WESonstAutomDaten(int ID, std::string& V_WESonstAutomDaten);
+    bool Get_Gewerbeflaeche(int ID, std::string& V_Gewerbeflaeche);
+    bool Get_Wohnflaeche_W(int ID, std::string& V_Wohnflaeche);
+    bool Get_Privatemiete(int ID, std::string& V_Wohnflaeche);
+    bool Get_Gewerblichemiete(int ID, std::string& V_Gewerbeflaeche);
+    bool Get_Reinertragsanteil_gewerbe_prozent(int ID, std::string& V_Reinertragsanteil_gewerbe);
+    std::string Get_NHKModell(const std::string& IDG);
+    static std::string Mapping_Geschosslage(const std::string& Text);
+    static std::string Mapping_Modernisierung(const std::string& Text);
+
+    bool Set_VergleichspreisETW(int ID, double VergleichspreisETW);
+
+    bool insertGekaufteProdukte(const std::string& IDAuftrag,
+                                const std::vector<GekauftesProdukt>& produkte);
+    DownloadObjektListe getAvailableDownloads(bool onlyDoneDownloads, int IDA);
+    DownloadObjektListe getAllDownloads(bool onlyDoneDownloads, int IDA);
+    bool CheckDoppelbestellungen(const std::string& IDAuftrag, const std::string& ServiceID);
+    bool setDownloadAbgeschlossen(const std::string& transaktionsID,
+                                  const std::string& zugriffslogID);
+
+    std::string getAktenzeichen(const std::string& IDAuftrag);
+    std::string getStrasse(const std::string& IDAuftrag);
+    std::string getPLZ(const std::string& IDAuftrag);
+    std::string getOrtsname(const std::string& IDAuftrag);
+    bool setNeueAdresse(const std::string& IDAuftrag, const std::string& PLZ,
+                        const std::string& Ort, const std::string& Strasse, double lat, double lon,
+                        int qualitaet, int nehmestandort);
+    bool setHash(const std::string& IDAuftrag, const std::string& hash);
+    bool setflagStandort(const std::string& IDAuftrag, int nehmestandort);
+
+    static std::string getProduktName(const std::string& serviceID);
+    std::string getGutachtPfad(const std::string& IDAuftrag, int ModulNr);
+
+private:
+    std::string auftragsspalte(const char* spalte, const std::string& IDAuftrag);
+    DownloadObjektListe downloads(const std::string& bedingung, const DbParams& params);
+};
+
+// The module's one global instance (owned for the map and download entry points).
+std::unique_ptr<Tdm_datenbanken>& dm_datenbanken();
+
+} // namespace kva::hostdb

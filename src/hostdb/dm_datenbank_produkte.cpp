@@ -1,0 +1,175 @@
+#include "common/error.h"
+#include "common/locale.h"
+#include "hostdb/datum_text.h"
+#include "hostdb/dm_datenbank.h"
+#include "hostdb/umwandlung.h"
+
+namespace kva::hostdb {
+namespace {
+
+// These routines hand every failure on as the application's plain error with the same text.
+template <typename Body> auto alsKvaFehler(Body body) -> decltype(body()) {
+    try {
+        return body();
+    } catch (const std::exception& e) {
+        throw KvaError(e.what());
+    }
+}
+
+std::string textOderLeer(const DbValue& value) {
+    return asText(value).value_or(std::string());
+}
+
+} // namespace
+
+bool Tdm_datenbanken::insertGekaufteProdukte(const std::string& IDAuftrag,
+                                             const std::vector<GekauftesProdukt>& produkte) {
+    return alsKvaFehler([&] {
+        bool eingefuegt = false;
+        for (const GekauftesProdukt& produkt : produkte) {
+            if (produkt.transaktionsCode.empty() || produkt.idservice.empty()) {
+                continue;
+            }
+            db_.execute("INSERT INTO KORVANA_PRODUKTE\n"
+                        "(id, idauftrag, zugriffslogid, transaktionsid, serviceid, kaufdatum, "
+                        "abgeschlossen)\n"
+                        "VALUES(:id, :idauftrag, :zugriffslogid, :transaktionsid, :serviceid, "
+                        ":kaufdatum, :abgeschlossen)",
+                        {{"id", Get_Generatorwert("P_KORVANA_PRODUKTE")},
+                         {"idauftrag", textZuInteger(IDAuftrag)},
+                         {"zugriffslogid", produkt.idZugriffsLog},
+                         {"transaktionsid", produkt.transaktionsCode},
+                         {"serviceid", produkt.idservice},
+                         {"kaufdatum", heute()},
+                         {"abgeschlossen", 0}});
+            eingefuegt = true;
+        }
+        return eingefuegt;
+    });
+}
+
+DownloadObjektListe Tdm_datenbanken::downloads(const std::string& bedingung,
+                                               const DbParams& params) {
+    return alsKvaFehler([&] {
+        DownloadObjektListe liste;
+        const ResultSet tabelle = db_.query("SELECT RDB$RELATION_NAME\n"
+                                            "FROM RDB$RELATIONS\n"
+                                            "WHERE RDB$RELATION_NAME = :TABELLE",
+                                            {{"TABELLE", "KORVANA_PRODUKTE"}});
+        if (textOderLeer(tabelle.first("RDB$RELATION_NAME")).empty()) {
+            return liste;
+        }
+        const ResultSet rows = db_.query("SELECT *\nFROM KORVANA_PRODUKTE\n" + bedingung, params);
+        for (std::size_t i = 0; i < rows.rows.size(); ++i) {
+            DownloadObjekt objekt;
+            objekt.IDAuftrag = textOderLeer(rows.value(i, "IDAUFTRAG"));
+            objekt.transaktionsID = textOderLeer(rows.value(i, "TRANSAKTIONSID"));
+            objekt.zugriffslogID = textOderLeer(rows.value(i, "ZUGRIFFSLOGID"));
+            objekt.serviceID = textOderLeer(rows.value(i, "SERVICEID"));
+            objekt.kaufdatum = textOderLeer(rows.value(i, "KAUFDATUM"));
+            liste.push_back(std::move(objekt));
+        }
+        return liste;
+    });
+}
+
+DownloadObjektListe Tdm_datenbanken::getAvailableDownloads(bool onlyDoneDownloads, int IDA) {
+    std::string bedingung =
+        onlyDoneDownloads ? "where abgeschlossen = 1" : "where abgeschlossen = 0";
+    if (IDA != 0) {
+        bedingung += "\nand idauftrag = :IDA";
+    }
+    return downloads(bedingung, {{"IDA", IDA}});
+}
+
+DownloadObjektListe Tdm_datenbanken::getAllDownloads(bool /*onlyDoneDownloads*/, int IDA) {
+    return downloads("where idauftrag = :IDA", {{"IDA", IDA}});
+}
+
+bool Tdm_datenbanken::CheckDoppelbestellungen(const std::string& IDAuftrag,
+                                              const std::string& ServiceID) {
+    return alsKvaFehler([&] {
+        return !db_.query("SELECT*\n"
+                          "FROM KORVANA_PRODUKTE\n"
+                          "WHERE IDAUFTRAG = :IDAUFTRAG AND SERVICEID = :SERVICEID",
+                          {{"IDAUFTRAG", IDAuftrag}, {"SERVICEID", ServiceID}})
+                    .empty();
+    });
+}
+
+bool Tdm_datenbanken::setDownloadAbgeschlossen(const std::string& transaktionsID,
+                                               const std::string& zugriffslogID) {
+    return alsKvaFehler([&] {
+        db_.execute("UPDATE KORVANA_PRODUKTE\n"
+                    "SET abgeschlossen = 1\n"
+                    "WHERE zugriffslogid = :zugriffslogid\n"
+                    "AND transaktionsid = :transaktionsid",
+                    {{"zugriffslogid", zugriffslogID}, {"transaktionsid", transaktionsID}});
+        return true;
+    });
+}
+
+std::string Tdm_datenbanken::auftragsspalte(const char* spalte, const std::string& IDAuftrag) {
+    return alsKvaFehler([&] {
+        const ResultSet rows =
+            db_.query(std::string("SELECT ") + spalte + "\nFROM AUFTRAG\nWHERE ID = :ID",
+                      {{"ID", IDAuftrag}});
+        return textOderLeer(rows.first(spalte));
+    });
+}
+
+std::string Tdm_datenbanken::getAktenzeichen(const std::string& IDAuftrag) {
+    return auftragsspalte("AKTENZEICHEN", IDAuftrag);
+}
+std::string Tdm_datenbanken::getStrasse(const std::string& IDAuftrag) {
+    return auftragsspalte("STRASSE", IDAuftrag);
+}
+std::string Tdm_datenbanken::getPLZ(const std::string& IDAuftrag) {
+    return auftragsspalte("POSTLEITZAHL", IDAuftrag);
+}
+std::string Tdm_datenbanken::getOrtsname(const std::string& IDAuftrag) {
+    return auftragsspalte("ORTSNAME", IDAuftrag);
+}
+
+bool Tdm_datenbanken::setNeueAdresse(const std::string& IDAuftrag, const std::string& PLZ,
+                                     const std::string& Ort, const std::string& Strasse, double lat,
+                                     double lon, int qualitaet, int nehmestandort) {
+    return alsKvaFehler([&] {
+        db_.execute("UPDATE auftrag\n"
+                    "set postleitzahl = :plz,\n"
+                    "ortsname = :ort,\n"
+                    "strasse = :strasse,\n"
+                    "lat = :lat,\n"
+                    "lon = :lon,\n"
+                    "qualitaet = :qualitaet,\n"
+                    "nehmestandort = :nehmestandort\n"
+                    "where ID = :idauftrag",
+                    {{"plz", PLZ},
+                     {"ort", Ort},
+                     {"strasse", Strasse},
+                     {"lat", lat},
+                     {"lon", lon},
+                     {"qualitaet", qualitaet},
+                     {"nehmestandort", nehmestandort},
+                     {"idauftrag", IDAuftrag}});
+        return true;
+    });
+}
+
+bool Tdm_datenbanken::setHash(const std::string& IDAuftrag, const std::string& hash) {
+    return alsKvaFehler([&] {
+        db_.execute("UPDATE auftrag\nset hash = :hash\nwhere ID = :idauftrag",
+                    {{"hash", hash}, {"idauftrag", IDAuftrag}});
+        return true;
+    });
+}
+
+bool Tdm_datenbanken::setflagStandort(const std::string& IDAuftrag, int nehmestandort) {
+    return alsKvaFehler([&] {
+        db_.execute("UPDATE auftrag\nset nehmestandort = :nehmestandort\nwhere ID = :idauftrag",
+                    {{"nehmestandort", nehmestandort}, {"idauftrag", IDAuftrag}});
+        return true;
+    });
+}
+
+} // namespace kva::hostdb

@@ -1,0 +1,39 @@
+#include "platform/dynamic_library.h"
+
+#include <dlfcn.h>
+
+#include "common/error.h"
+
+namespace kva::platform {
+
+namespace {
+
+class PosixLibrary : public DynamicLibrary {
+public:
+    PosixLibrary(void* handle, std::string name) : handle_(handle), name_(std::move(name)) {}
+    ~PosixLibrary() override { ::dlclose(handle_); }
+    PosixLibrary(const PosixLibrary&) = delete;
+    PosixLibrary& operator=(const PosixLibrary&) = delete;
+
+    void* symbol(const char* symbolName) const override { return ::dlsym(handle_, symbolName); }
+    const std::string& name() const override { return name_; }
+
+private:
+    void* handle_;
+    std::string name_;
+};
+
+} // namespace
+
+std::unique_ptr<DynamicLibrary> DynamicLibrary::loadFirst(const std::vector<std::string>& names) {
+    std::string tried;
+    for (const std::string& name : names) {
+        if (void* handle = ::dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+            return std::make_unique<PosixLibrary>(handle, name);
+        }
+        tried += (tried.empty() ? "" : ", ") + name;
+    }
+    throw KvaError("Keine der Bibliotheken " + tried + " konnte geladen werden.");
+}
+
+} // namespace kva::platform

@@ -1,0 +1,390 @@
+// HTTP(S) exchanges on libcurl's multi interface, driven from the caller's thread: httpSend
+// pumps until the headers are in, read() pumps until the next piece of the body is in. The
+// body is held back by pausing the transfer, so memory stays at one small buffer.
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/error.h"
+#include "platform/http.h"
+
+namespace kva::platform {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kBodyBufferLimit = 64 * 1024;
+constexpr int kPollSliceMs = 100;
+const char* const kTimeoutText = "Das Zeitlimit für den Vorgang wurde überschritten.";
+
+void initializeCurl() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+            throw KvaError("Die HTTP-Bibliothek konnte nicht initialisiert werden.");
+        }
+    });
+}
+
+std::string lowerAscii(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
+        return static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    });
+    return text;
+}
+
+std::string trim(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) {
+        return {};
+    }
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+// "host:port" of the URL for error texts, with the scheme's default port filled in.
+std::string hostAndPort(const std::string& url) {
+    CURLU* parsed = curl_url();
+    if (parsed == nullptr) {
+        return url;
+    }
+    std::string result = url;
+    char* host = nullptr;
+    char* port = nullptr;
+    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+        curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+        curl_url_get(parsed, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
+        result = std::string(host) + ":" + port;
+    }
+    curl_free(host);
+    curl_free(port);
+    curl_url_cleanup(parsed);
+    return result;
+}
+
+class CurlResponse : public HttpResponse {
+public:
+    CurlResponse(const HttpRequest& request, const HttpOptions& options)
+        : target_(hostAndPort(request.url)), proxy_(options.proxy),
+          connectTimeout_(std::chrono::milliseconds(std::max(options.connectTimeoutMs, 1))),
+          receiveTimeout_(std::chrono::milliseconds(std::max(options.receiveTimeoutMs, 1))) {
+        initializeCurl();
+        try {
+            easy_ = curl_easy_init();
+            multi_ = curl_multi_init();
+            if (easy_ == nullptr || multi_ == nullptr) {
+                throw KvaError("Die HTTP-Verbindung konnte nicht angelegt werden.");
+            }
+            configure(request, options);
+            if (curl_multi_add_handle(multi_, easy_) != CURLM_OK) {
+                throw KvaError("Die HTTP-Verbindung konnte nicht angelegt werden.");
+            }
+            added_ = true;
+        } catch (...) {
+            release();
+            throw;
+        }
+    }
+
+    ~CurlResponse() override { release(); }
+
+    CurlResponse(const CurlResponse&) = delete;
+    CurlResponse& operator=(const CurlResponse&) = delete;
+
+    void awaitHeaders() {
+        // The receive time-out starts once the connection stands; until then curl's connect
+        // time-out applies (and bounds the wait should the connect time read as zero).
+        const Clock::time_point sendStart = Clock::now();
+        Clock::time_point waitStart{};
+        bool connected = false;
+        while (!headersComplete_ && !finished_) {
+            if (!connected && (isConnected() || Clock::now() - sendStart >= connectTimeout_)) {
+                connected = true;
+                waitStart = Clock::now();
+                headerActivity_ = false;
+            }
+            if (connected && headerActivity_) {
+                waitStart = Clock::now();
+                headerActivity_ = false;
+            }
+            if (connected && Clock::now() - waitStart >= receiveTimeout_) {
+                throw KvaError(kTimeoutText);
+            }
+            pump([this] { return headersComplete_; });
+        }
+        if (!headersComplete_) {
+            raiseTransferError();
+            throw KvaError("Die Verbindung zu " + target_ + " wurde ohne Antwort beendet.");
+        }
+        long code = 0;
+        curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &code);
+        status_ = static_cast<int>(code);
+    }
+
+    int status() const override { return status_; }
+
+    std::string header(const std::string& name) const override {
+        const std::string wanted = lowerAscii(name);
+        for (const auto& [key, value] : headers_) {
+            if (key == wanted) {
+                return value;
+            }
+        }
+        return {};
+    }
+
+    std::size_t read(char* buffer, std::size_t size) override {
+        if (size == 0) {
+            return 0;
+        }
+        Clock::time_point waitStart = Clock::now();
+        while (offset_ == body_.size() && !finished_) {
+            if (paused_) {
+                paused_ = false;
+                body_.clear();
+                offset_ = 0;
+                const CURLcode code = curl_easy_pause(easy_, CURLPAUSE_CONT);
+                if (code != CURLE_OK) {
+                    throw KvaError("HTTP-Fehler bei " + target_ + ": " + curl_easy_strerror(code));
+                }
+                continue;
+            }
+            if (Clock::now() - waitStart >= receiveTimeout_) {
+                throw KvaError(kTimeoutText);
+            }
+            pump([this] { return offset_ < body_.size(); });
+        }
+        if (offset_ == body_.size()) {
+            raiseTransferError();
+            return 0;
+        }
+        const std::size_t count = std::min(size, body_.size() - offset_);
+        std::memcpy(buffer, body_.data() + offset_, count);
+        offset_ += count;
+        return count;
+    }
+
+private:
+    void release() {
+        if (added_) {
+            curl_multi_remove_handle(multi_, easy_);
+        }
+        curl_easy_cleanup(easy_);
+        curl_multi_cleanup(multi_);
+        curl_slist_free_all(requestHeaders_);
+    }
+
+    void configure(const HttpRequest& request, const HttpOptions& options) {
+        curl_easy_setopt(easy_, CURLOPT_URL, request.url.c_str());
+        curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorBuffer_);
+        curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_easy_setopt(
+            easy_, CURLOPT_CONNECTTIMEOUT_MS,
+            static_cast<long>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(connectTimeout_).count()));
+        if (!options.proxy.empty()) {
+            curl_easy_setopt(easy_, CURLOPT_PROXY, options.proxy.c_str());
+            curl_easy_setopt(easy_, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP));
+            // The configured proxy serves every host, whatever no_proxy says.
+            curl_easy_setopt(easy_, CURLOPT_NOPROXY, "");
+        }
+        curl_easy_setopt(easy_, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+        curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &CurlResponse::onHeader);
+        curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
+        curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &CurlResponse::onBody);
+        curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
+
+        if (request.method == "POST") {
+            curl_easy_setopt(easy_, CURLOPT_POST, 1L);
+            curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE,
+                             static_cast<curl_off_t>(request.body.size()));
+            curl_easy_setopt(easy_, CURLOPT_COPYPOSTFIELDS, request.body.c_str());
+        } else if (request.method == "GET") {
+            curl_easy_setopt(easy_, CURLOPT_HTTPGET, 1L);
+        } else {
+            throw KvaError("Die HTTP-Methode \"" + request.method + "\" wird nicht unterstützt.");
+        }
+
+        for (const auto& [name, value] : request.headers) {
+            appendRequestHeader(name + ": " + value);
+        }
+        // The request goes out whole at once instead of waiting for a "100 Continue".
+        appendRequestHeader("Expect:");
+        curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, requestHeaders_);
+    }
+
+    void appendRequestHeader(const std::string& line) {
+        curl_slist* list = curl_slist_append(requestHeaders_, line.c_str());
+        if (list == nullptr) {
+            throw KvaError("Die HTTP-Anfrage konnte nicht aufgebaut werden.");
+        }
+        requestHeaders_ = list;
+    }
+
+    bool isConnected() const {
+        curl_off_t connectTime = 0;
+        return curl_easy_getinfo(easy_, CURLINFO_CONNECT_TIME_T, &connectTime) == CURLE_OK &&
+               connectTime > 0;
+    }
+
+    // Lets curl do what it can; when that did not bring what the caller waits for, waits a
+    // short slice for the sockets and lets curl work again.
+    template <typename Ready> void pump(Ready ready) {
+        perform();
+        if (finished_ || ready()) {
+            return;
+        }
+        const CURLMcode code = curl_multi_poll(multi_, nullptr, 0, kPollSliceMs, nullptr);
+        if (code != CURLM_OK) {
+            throw KvaError("HTTP-Fehler bei " + target_ + ": " + curl_multi_strerror(code));
+        }
+        perform();
+    }
+
+    void perform() {
+        int running = 0;
+        const CURLMcode code = curl_multi_perform(multi_, &running);
+        if (code != CURLM_OK) {
+            throw KvaError("HTTP-Fehler bei " + target_ + ": " + curl_multi_strerror(code));
+        }
+        collectResult();
+    }
+
+    void collectResult() {
+        int remaining = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi_, &remaining)) {
+            if (message->msg == CURLMSG_DONE && message->easy_handle == easy_) {
+                finished_ = true;
+                result_ = message->data.result;
+            }
+        }
+    }
+
+    void raiseTransferError() const {
+        if (result_ == CURLE_OK) {
+            return;
+        }
+        const std::string detail =
+            errorBuffer_[0] != '\0' ? std::string(errorBuffer_) : curl_easy_strerror(result_);
+        switch (result_) {
+        case CURLE_OPERATION_TIMEDOUT:
+            throw KvaError(kTimeoutText);
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            throw KvaError("Der Proxy " + proxy_ + " wurde nicht gefunden: " + detail);
+        case CURLE_COULDNT_RESOLVE_HOST:
+            throw KvaError("Der Server " + target_ + " wurde nicht gefunden: " + detail);
+        case CURLE_COULDNT_CONNECT:
+            if (!proxy_.empty()) {
+                throw KvaError("Verbindung zum Proxy " + proxy_ + " für " + target_ +
+                               " nicht möglich: " + detail);
+            }
+            throw KvaError("Verbindung zu " + target_ + " nicht möglich: " + detail);
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_ISSUER_ERROR:
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        case CURLE_SSL_INVALIDCERTSTATUS:
+            throw KvaError("Die sichere Verbindung zu " + target_ +
+                           " konnte nicht hergestellt werden: " + detail);
+        case CURLE_PARTIAL_FILE:
+            throw KvaError("Die Antwort von " + target_ + " wurde vorzeitig beendet: " + detail);
+        case CURLE_GOT_NOTHING:
+        case CURLE_RECV_ERROR:
+        case CURLE_SEND_ERROR:
+            throw KvaError("Die Verbindung zu " + target_ + " wurde unterbrochen: " + detail);
+        case CURLE_URL_MALFORMAT:
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            throw KvaError("Die Adresse " + target_ + " ist ungültig: " + detail);
+        default:
+            throw KvaError("HTTP-Fehler bei " + target_ + ": " + detail);
+        }
+    }
+
+    static std::size_t onHeader(char* data, std::size_t, std::size_t length, void* context) {
+        auto& self = *static_cast<CurlResponse*>(context);
+        try {
+            self.headerActivity_ = true;
+            const std::string line(data, length);
+            if (line.rfind("HTTP/", 0) == 0) {
+                // A new status line: an interim 1xx answer or a redirect's headers are past.
+                self.headers_.clear();
+                self.headersComplete_ = false;
+                return length;
+            }
+            if (trim(line).empty()) {
+                long code = 0;
+                curl_easy_getinfo(self.easy_, CURLINFO_RESPONSE_CODE, &code);
+                self.headersComplete_ = code >= 200;
+                return length;
+            }
+            const auto colon = line.find(':');
+            if (colon != std::string::npos) {
+                self.headers_.emplace_back(lowerAscii(trim(line.substr(0, colon))),
+                                           trim(line.substr(colon + 1)));
+            }
+            return length;
+        } catch (...) {
+            return 0; // aborts the transfer with CURLE_WRITE_ERROR
+        }
+    }
+
+    static std::size_t onBody(char* data, std::size_t, std::size_t length, void* context) {
+        auto& self = *static_cast<CurlResponse*>(context);
+        if (self.body_.size() - self.offset_ >= kBodyBufferLimit) {
+            self.paused_ = true;
+            return CURL_WRITEFUNC_PAUSE;
+        }
+        try {
+            if (self.offset_ > 0) {
+                self.body_.erase(0, self.offset_);
+                self.offset_ = 0;
+            }
+            self.body_.append(data, length);
+            return length;
+        } catch (...) {
+            return 0;
+        }
+    }
+
+    std::string target_;
+    std::string proxy_;
+    Clock::duration connectTimeout_;
+    Clock::duration receiveTimeout_;
+    CURL* easy_ = nullptr;
+    CURLM* multi_ = nullptr;
+    curl_slist* requestHeaders_ = nullptr;
+    bool added_ = false;
+    char errorBuffer_[CURL_ERROR_SIZE] = {};
+
+    std::vector<std::pair<std::string, std::string>> headers_;
+    bool headersComplete_ = false;
+    bool headerActivity_ = false;
+    int status_ = 0;
+
+    std::string body_;
+    std::size_t offset_ = 0;
+    bool paused_ = false;
+    bool finished_ = false;
+    CURLcode result_ = CURLE_OK;
+};
+
+} // namespace
+
+std::unique_ptr<HttpResponse> httpSend(const HttpRequest& request, const HttpOptions& options) {
+    auto response = std::make_unique<CurlResponse>(request, options);
+    response->awaitHeaders();
+    return response;
+}
+
+} // namespace kva::platform

@@ -1,0 +1,84 @@
+#include "platform/shell.h"
+
+#include <cstdlib>
+#include <fstream>
+
+#include "common/text.h"
+#include "platform/files.h"
+#include "platform/posix/process_spawn.h"
+
+namespace kva::platform {
+
+namespace {
+
+std::string firstLine(const std::optional<std::string>& output) {
+    if (!output) {
+        return {};
+    }
+    return text::trim(output->substr(0, output->find('\n')));
+}
+
+std::vector<std::string> applicationFolders() {
+    std::vector<std::string> folders;
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    if (dataHome && *dataHome) {
+        folders.push_back(std::string(dataHome) + "/applications");
+    } else if (home && *home) {
+        folders.push_back(std::string(home) + "/.local/share/applications");
+    }
+    const char* dataDirs = std::getenv("XDG_DATA_DIRS");
+    const std::string dirs = dataDirs && *dataDirs ? dataDirs : "/usr/local/share:/usr/share";
+    for (const std::string& dir : text::split(dirs, ':')) {
+        if (!dir.empty()) {
+            folders.push_back(dir + "/applications");
+        }
+    }
+    return folders;
+}
+
+// The program of a desktop entry's Exec line (its first word).
+std::string execProgram(const std::string& desktopId) {
+    for (const std::string& folder : applicationFolders()) {
+        std::ifstream entry(joinPath(folder, desktopId));
+        std::string line;
+        while (entry && std::getline(entry, line)) {
+            if (!text::startsWith(line, "Exec=")) {
+                continue;
+            }
+            const std::string command = text::trim(line.substr(5));
+            return command.substr(0, command.find(' '));
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+std::string associatedProgram(const std::string& file) {
+    const std::string mimeType =
+        firstLine(posix::runCapture("xdg-mime", {"query", "filetype", file}));
+    if (mimeType.empty()) {
+        return {};
+    }
+    const std::string desktopId =
+        firstLine(posix::runCapture("xdg-mime", {"query", "default", mimeType}));
+    if (desktopId.empty() || desktopId.find('/') != std::string::npos) {
+        return {};
+    }
+    return execProgram(desktopId);
+}
+
+bool startProgram(const std::string& program, const std::vector<std::string>& arguments) {
+    return posix::spawnDetached(program, arguments);
+}
+
+bool openUrl(const std::string& url) {
+    const std::string lower = text::toLowerAscii(url);
+    if (!text::startsWith(lower, "http://") && !text::startsWith(lower, "https://")) {
+        return false;
+    }
+    return posix::spawnDetached("xdg-open", {url});
+}
+
+} // namespace kva::platform

@@ -1,0 +1,119 @@
+#pragma once
+// The session of one exported call: the host's arguments, the property data read from the job
+// database, the results for the host, and the shop client. Every flow is an operation of it.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "session/ansi_text255.h"
+#include "shop/shop_records.h"
+
+namespace kva::shop {
+class TMarktdatenClient;
+}
+
+namespace kva::session {
+
+// Which of the two data modules the session's database operations go through.
+enum class Datenmodul {
+    Bexo,  // Tdm_datenbanken_bexo: factor calls
+    Ravix, // Tdm_datenbanken: map and download calls
+};
+
+class TKVA_Class {
+public:
+    // Map and download calls: every field empty, no log line.
+    TKVA_Class();
+    // Factor calls: stores the host's arguments and logs them (the database password masked).
+    TKVA_Class(const std::string& Datenbank, const std::string& DBNutzer, const std::string& DBPW,
+               const std::string& IDAuftrag, const std::string& IDVerfahren,
+               const std::string& Dokumentenpfad, const std::string& TempPfad,
+               const std::string& SV_Art, const std::string& Modul,
+               const std::string& IDGebaeude, const std::string& Marktdatenserver,
+               const std::string& Benutzer, const std::string& Passwort, bool DatenAnzeigen,
+               bool ProgressWindow, bool KaufmeldungAnzeigen);
+    ~TKVA_Class();
+    TKVA_Class(const TKVA_Class&) = delete;
+    TKVA_Class& operator=(const TKVA_Class&) = delete;
+
+    // Connects the database, creates the shop client, checks the shop and the login and, with an
+    // order id, reads the object's address. True or a KvaError with the user's message.
+    bool ConnectToKVA(const std::string& Datenbank, const std::string& DBUser,
+                      const std::string& DBPasswort, const std::string& Benutzer,
+                      const std::string& Passwort, const std::string& Modul,
+                      const std::string& IDAuftrag, const std::string& Marktdatenserver,
+                      bool zeigeFehler);
+    // Frees the shop client and a still open factor data module; errors are swallowed.
+    void Destroy();
+
+    bool verbindeDatenbank();
+    bool erzeugeMarktdatenClient();
+    void getProxyEinstellungen();
+
+    // The flows of the exported calls.
+    void ablaufFaktoren();
+    bool Objektdaten_ermitteln();
+    std::vector<std::uint8_t> getStadtplan();
+    bool ablaufGeocoding(const std::string& suchAdresse, bool qualitaetungenau);
+    bool ablaufKaufeKartenprodukte();
+    bool ablaufDownloadRechnungen();
+    void checkForDownloads(bool Messagezeigen, bool Dialoganzeigen, bool Responseabgeschnitten);
+    void Downloadwiederholen(bool Messagezeigen, bool Dialoganzeigen, bool Responseabgeschnitten);
+
+    Datenmodul datenmodul() const { return datenmodul_; }
+
+    std::shared_ptr<shop::dienstleistungWS> Dienstleistung;
+    shop::dienstleistungWSListe Dienstleistungen;
+    std::string P_DB;
+    std::string P_IDV;
+    std::string P_Art;
+    std::string P_EMAIL;
+    std::string P_PW;
+    std::string P_PDF;
+    std::string P_IDG;
+    std::string P_KVA;
+    std::string P_DBUSER;
+    std::string P_DBPASSWORT;
+    std::string P_TEMP;
+    bool P_DatenAnzeigen = false;
+    bool P_PROGRESSWINDOW = false;
+    bool P_KaufmeldungAnzeigen = false;
+    bool P_zeigeFehler = false;
+    std::string OP_PLZ, OP_Ort, OP_Strasse, OP_HNR;
+    std::string OP_Hash;
+    std::string OP_V_Ausstattung;
+    std::string OP_S_Objektart, OP_S_Anbauart;
+    std::string OP_S_VorlSachwert;
+    std::string OP_SV_abgfreierBodenwert;
+    std::string OP_V_Baujahr;
+    std::string OP_L_GND, OP_L_RND, OP_L_AnzahlWG, OP_L_GAnteil, OP_L_Wohnflaeche,
+        OP_L_Wohnflaeche_W;
+    std::string OP_OBS_Baujahr, OP_OBS_Wohnflaeche, OP_OBS_Grundstuecksflaeche,
+        OP_OBS_Objektart, OP_OBS_Erbbaurecht, OP_OBS_Objektkennung, OP_OBS_URL;
+    std::string OP_SV_NHKModell;
+    std::string OP_L_Gewerbeflaeche, OP_L_Reinertragsanteilgewerbeprozent;
+    double OP_Lat = 0.0, OP_Lon = 0.0;
+    std::int32_t OP_Qualitaet = 0;
+    std::int32_t OP_NehmeStandort = 0;
+    std::string OP_VP_Bodenwert, OP_VP_Geschosslage, OP_VP_AnzahlWohneinheiten,
+        OP_VP_Ausstattung, OP_VP_Wohnflaeche, OP_VP_Sondernutzungsrechtgarten, OP_VP_Aufzug,
+        OP_VP_Baujahr, OP_VP_Modernisierung;
+    double OP_Sachwertfaktor = 0.0, OP_Vergleichsmiete = 0.0, OP_Liegenschaftszinssatz = 0.0,
+           OP_VergleichspreisETW = 0.0;
+    std::string RP_MaxStd, RP_MaxAufrufe, RP_AufrufeToDo;
+    AnsiText255 RP_LabelText;
+    double RP_Ergebnis = 0.0, RP_Kaufpreis = 0.0;
+    std::string MessageText;
+    bool VergleichsmieteUeberschreiben = false;
+    std::unique_ptr<shop::TMarktdatenClient> MarktdatenClient;
+    std::string P_ID;
+    std::string Path_To_Gutachten;
+    std::string P_MNR;
+    std::string P_ProxyAktiv, P_ProxyServer, P_ProxyPort;
+
+private:
+    Datenmodul datenmodul_ = Datenmodul::Ravix;
+};
+
+} // namespace kva::session

@@ -1,0 +1,74 @@
+#include <exception>
+
+#include "common/error.h"
+#include "hostdb/dm_datenbank.h"
+#include "hostdb/dm_datenbank_bexo.h"
+#include "logging/nxLogging.h"
+#include "session/KVA_Class.h"
+#include "session/meldungen.h"
+#include "shop/UnitMarktdatenClient.h"
+#include "shop/shop_settings.h"
+
+namespace kva::session {
+
+
+bool TKVA_Class::ConnectToKVA(const std::string& Datenbank, const std::string& DBUser,
+                              const std::string& DBPasswort, const std::string& Benutzer,
+                              const std::string& Passwort, const std::string& Modul,
+                              const std::string& IDAuftrag, const std::string& Marktdatenserver,
+                              bool zeigeFehler) {
+    P_KVA = Marktdatenserver;
+    P_DB = Datenbank;
+    P_DBUSER = DBUser;
+    P_DBPASSWORT = DBPasswort;
+    P_ID = IDAuftrag;
+    P_EMAIL = Benutzer;
+    P_PW = Passwort;
+    P_MNR = Modul;
+    P_zeigeFehler = zeigeFehler;
+
+    getProxyEinstellungen();
+    if (!verbindeDatenbank()) {
+        throw KvaError(kKeineDatenbank);
+    }
+    MarktdatenClient = erzeugeClient(*this);
+    if (MarktdatenClient->GetVersion() == "ABRECHNUNGSSERVICE_NICHT_ERREICHBAR") {
+        throw KvaError(kShopOffline);
+    }
+    if (!MarktdatenClient->isUserValid()) {
+        throw KvaError(kAnmeldungUnbekannt);
+    }
+    if (P_ID.empty()) {
+        return true;
+    }
+    if (!Objektdaten_ermitteln()) {
+        throw KvaError(RP_LabelText.text());
+    }
+    return true;
+}
+
+bool TKVA_Class::verbindeDatenbank() {
+    hostdb::TDmBasis* modul = nullptr;
+    if (datenmodul_ == Datenmodul::Bexo) {
+        modul = hostdb::dm_datenbanken_bexo().get();
+    } else {
+        modul = hostdb::dm_datenbanken().get();
+    }
+    // Without the module of its call there is nothing to connect.
+    if (modul == nullptr) {
+        return false;
+    }
+    return modul->Connect_Ravix(P_DB, P_DBUSER, P_DBPASSWORT);
+}
+
+bool TKVA_Class::erzeugeMarktdatenClient() {
+    try {
+        MarktdatenClient = erzeugeClient(*this);
+        return true;
+    } catch (const std::exception& e) {
+        log::error("erzeugeMarktdatenClient", e.what());
+        return false;
+    }
+}
+
+} // namespace kva::session

@@ -1,0 +1,30 @@
+#pragma once
+// base64 as XML Schema's base64Binary carries it. The decoder takes the text in pieces as it
+// streams in, so a large document never exists as base64 text in memory.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kva::shop {
+
+std::string base64Encode(const std::vector<std::uint8_t>& bytes);
+
+class Base64Decoder {
+public:
+    explicit Base64Decoder(std::vector<std::uint8_t>& output) : output_(output) {}
+    // Decodes a piece; white space is skipped, up to three characters wait for the next piece.
+    // Raises KvaError on a character outside the alphabet or data after the padding.
+    void feed(std::string_view piece);
+    // Raises KvaError when the text ended in the middle of a group.
+    void finish();
+
+private:
+    std::vector<std::uint8_t>& output_;
+    std::uint32_t group_ = 0;
+    int count_ = 0;   // characters in group_
+    int padding_ = 0; // "=" seen in the current group
+    bool ended_ = false;
+};
+
+} // namespace kva::shop

@@ -1,0 +1,125 @@
+#include "shop/soap_reader.h"
+
+#include "common/error.h"
+#include "shop/base64.h"
+
+namespace kva::shop {
+namespace {
+
+constexpr const char* kInstanceNamespace = "http://www.w3.org/2001/XMLSchema-instance";
+
+} // namespace
+
+platform::XmlEvent SoapReader::advance() {
+    auto event = xml_.next();
+    switch (event) {
+    case platform::XmlEvent::StartElement:
+        open_.push_back(xml_.localName());
+        break;
+    case platform::XmlEvent::EndElement:
+        if (!open_.empty()) {
+            open_.pop_back();
+        }
+        break;
+    case platform::XmlEvent::End:
+        if (!open_.empty()) {
+            std::string names;
+            for (const auto& name : open_) {
+                names += names.empty() ? name : ", " + name;
+            }
+            throw KvaError("Die folgenden Tags wurden nicht geschlossen: " + names);
+        }
+        break;
+    case platform::XmlEvent::Text:
+        break;
+    }
+    return event;
+}
+
+bool SoapReader::nextChild() {
+    for (;;) {
+        switch (advance()) {
+        case platform::XmlEvent::StartElement:
+            return true;
+        case platform::XmlEvent::EndElement:
+            return false;
+        case platform::XmlEvent::End:
+            return false;
+        case platform::XmlEvent::Text:
+            break;
+        }
+    }
+}
+
+bool SoapReader::isNil() const {
+    std::string value;
+    return xml_.attribute(kInstanceNamespace, "nil", value) && (value == "true" || value == "1");
+}
+
+std::string SoapReader::currentName() const {
+    return open_.empty() ? std::string() : open_.back();
+}
+
+std::string SoapReader::readText() {
+    std::string text;
+    std::string owner = currentName();
+    for (;;) {
+        switch (advance()) {
+        case platform::XmlEvent::Text:
+            text += xml_.text();
+            break;
+        case platform::XmlEvent::StartElement:
+            throw KvaError("Das Element \"" + owner +
+                           "\" der Antwort enthält das unerwartete Element \"" + xml_.localName() +
+                           "\".");
+        case platform::XmlEvent::EndElement:
+        case platform::XmlEvent::End:
+            return text;
+        }
+    }
+}
+
+std::string SoapReader::readAllText() {
+    std::string text;
+    std::size_t level = open_.size();
+    while (level > 0 && open_.size() >= level) {
+        if (advance() == platform::XmlEvent::Text) {
+            text += xml_.text();
+        }
+    }
+    return text;
+}
+
+void SoapReader::readBase64(std::vector<std::uint8_t>& output) {
+    Base64Decoder decoder(output);
+    std::string owner = currentName();
+    for (;;) {
+        switch (advance()) {
+        case platform::XmlEvent::Text:
+            decoder.feed(xml_.text());
+            break;
+        case platform::XmlEvent::StartElement:
+            throw KvaError("Das Element \"" + owner +
+                           "\" der Antwort enthält das unerwartete Element \"" + xml_.localName() +
+                           "\".");
+        case platform::XmlEvent::EndElement:
+        case platform::XmlEvent::End:
+            decoder.finish();
+            return;
+        }
+    }
+}
+
+void SoapReader::skip() {
+    std::size_t level = open_.size();
+    while (level > 0 && open_.size() >= level) {
+        advance();
+    }
+}
+
+void SoapReader::readToEnd() {
+    while (advance() != platform::XmlEvent::End) {
+    }
+}
+
+} // namespace kva::shop

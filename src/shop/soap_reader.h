@@ -1,0 +1,53 @@
+#pragma once
+// A cursor over the pull reader that knows which elements are open, so that an answer cut off
+// in the middle is reported with the elements it left open, the same way on every target.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/xml_reader.h"
+
+namespace kva::shop {
+
+class SoapReader {
+public:
+    explicit SoapReader(platform::XmlReader& xml) : xml_(xml) {}
+
+    // Moves to the next child element of the current element and opens it; false (and the
+    // current element closed) when the current element ends. Text between elements is skipped.
+    // At top level it moves to the document's root element.
+    bool nextChild();
+    // Local name and namespace of the element opened last.
+    const std::string& name() const { return xml_.localName(); }
+    const std::string& namespaceUri() const { return xml_.namespaceUri(); }
+    // An attribute of the element opened last.
+    bool attribute(const std::string& namespaceUri, const std::string& localName,
+                   std::string& value) const {
+        return xml_.attribute(namespaceUri, localName, value);
+    }
+    // Whether the element opened last carries xsi:nil="true".
+    bool isNil() const;
+
+    // The text of the current element up to its end; a child element is an error.
+    std::string readText();
+    // The text of the current element and all its descendants, up to its end.
+    std::string readAllText();
+    // Decodes the base64 text of the current element while it streams in.
+    void readBase64(std::vector<std::uint8_t>& output);
+    // Skips the rest of the current element.
+    void skip();
+    // Reads to the end of the document.
+    void readToEnd();
+
+    // Name of the element being read (for error texts).
+    std::string currentName() const;
+    std::size_t depth() const { return open_.size(); }
+
+private:
+    platform::XmlEvent advance();
+
+    platform::XmlReader& xml_;
+    std::vector<std::string> open_;
+};
+
+} // namespace kva::shop

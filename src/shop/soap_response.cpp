@@ -1,0 +1,96 @@
+#include "shop/soap_response.h"
+
+#include "common/error.h"
+#include "shop/soap_transport.h"
+
+namespace kva::shop {
+namespace {
+
+constexpr const char* kEnvelopeNamespace = "http://schemas.xmlsoap.org/soap/envelope/";
+
+[[noreturn]] void notSoap(const AnswerInfo& info) {
+    throw KvaError("Die Antwort des Shops ist keine SOAP-Nachricht (HTTP-Status " +
+                   std::to_string(info.httpStatus) + ", Inhaltstyp \"" + info.contentType + "\")" +
+                   info.suffix);
+}
+
+bool opensEnvelope(SoapReader& reader, const AnswerInfo& info) {
+    try {
+        return reader.nextChild() && reader.name() == "Envelope" &&
+               reader.namespaceUri() == kEnvelopeNamespace;
+    } catch (const TransportError&) {
+        throw;
+    } catch (const KvaError&) {
+        // Not XML at all (an HTML page, garbage).
+        notSoap(info);
+    }
+}
+
+[[noreturn]] void raiseFault(SoapReader& reader) {
+    std::string faultString;
+    std::string faultCode;
+    while (reader.nextChild()) {
+        if (reader.name() == "faultstring") {
+            faultString = reader.readText();
+        } else if (reader.name() == "faultcode") {
+            faultCode = reader.readText();
+        } else {
+            reader.skip();
+        }
+    }
+    throw KvaError(!faultString.empty() ? faultString : "SOAP-Fehler " + faultCode);
+}
+
+// True when the operation's response element was read.
+bool readBody(SoapReader& reader, const std::string& responseName,
+              const std::function<void(SoapReader&)>& readResponse) {
+    bool found = false;
+    while (reader.nextChild()) {
+        if (reader.name() == "Fault" && reader.namespaceUri() == kEnvelopeNamespace) {
+            raiseFault(reader);
+        }
+        if (!found && reader.name() == responseName) {
+            readResponse(reader);
+            found = true;
+            continue;
+        }
+        reader.skip();
+    }
+    return found;
+}
+
+} // namespace
+
+void readSoapResponse(platform::InputStream& body, const std::string& operation,
+                      const AnswerInfo& info,
+                      const std::function<void(SoapReader&)>& readResponse) {
+    std::unique_ptr<platform::XmlReader> xml;
+    try {
+        xml = platform::createXmlReader(body);
+    } catch (const TransportError&) {
+        throw;
+    } catch (const KvaError&) {
+        notSoap(info);
+    }
+    SoapReader reader(*xml);
+    if (!opensEnvelope(reader, info)) {
+        notSoap(info);
+    }
+    std::string responseName = operation + "Response";
+    bool found = false;
+    while (reader.nextChild()) {
+        if (reader.name() == "Body" && reader.namespaceUri() == kEnvelopeNamespace) {
+            found = readBody(reader, responseName, readResponse) || found;
+            continue;
+        }
+        reader.skip();
+    }
+    // Whatever follows must still be complete: a cut-off answer reports its open elements.
+    reader.readToEnd();
+    if (!found) {
+        throw KvaError("Die Antwort des Shops enthält kein Element \"" + responseName +
+                       "\" (HTTP-Status " + std::to_string(info.httpStatus) + ").");
+    }
+}
+
+} // namespace kva::shop

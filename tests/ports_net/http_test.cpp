@@ -1,0 +1,233 @@
+// Contract of the Http port against the loopback test server that run_with_server.sh starts
+// (its addresses come in through the environment).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+#include "common/error.h"
+#include "platform/http.h"
+
+namespace kva::platform {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::string() : std::string(value);
+}
+
+std::string readBody(HttpResponse& response, std::size_t pieceSize = 4096) {
+    std::string body;
+    std::string piece(pieceSize, '\0');
+    while (const std::size_t count = response.read(piece.data(), piece.size())) {
+        body.append(piece, 0, count);
+    }
+    return body;
+}
+
+// "127.0.0.1:<port>" of an "http://127.0.0.1:<port>" base address.
+std::string authorityOf(const std::string& url) {
+    const auto start = url.find("//");
+    return start == std::string::npos ? url : url.substr(start + 2);
+}
+
+HttpRequest get(const std::string& url) {
+    HttpRequest request;
+    request.url = url;
+    return request;
+}
+
+HttpOptions quick(int receiveTimeoutMs = 10000) {
+    HttpOptions options;
+    options.connectTimeoutMs = 5000;
+    options.receiveTimeoutMs = receiveTimeoutMs;
+    return options;
+}
+
+// Runs the exchange (and reads the body) and returns the error text; empty when none came.
+std::string failureOf(const HttpRequest& request, const HttpOptions& options) {
+    try {
+        auto response = httpSend(request, options);
+        readBody(*response);
+    } catch (const KvaError& error) {
+        return error.what();
+    }
+    return {};
+}
+
+class HttpContract : public ::testing::Test {
+protected:
+    void SetUp() override {
+        base_ = environment("KVA_HTTP_TEST_URL");
+        if (base_.empty()) {
+            GTEST_SKIP() << "KVA_HTTP_TEST_URL not set; run through run_with_server.sh";
+        }
+    }
+
+    std::string url(const std::string& path) const { return base_ + path; }
+
+    std::string base_;
+};
+
+TEST_F(HttpContract, GetReturnsStatusHeadersAndBody) {
+    auto response = httpSend(get(url("/echo")), quick());
+    EXPECT_EQ(response->status(), 200);
+    EXPECT_EQ(response->header("content-type"), "text/plain");
+    EXPECT_EQ(response->header("CONTENT-TYPE"), "text/plain");
+    EXPECT_EQ(response->header("X-Not-There"), "");
+    const std::string body = readBody(*response);
+    EXPECT_EQ(body.rfind("GET\n", 0), 0u) << body;
+}
+
+TEST_F(HttpContract, PostSendsHeadersAndBodyUnchanged) {
+    HttpRequest request;
+    request.method = "POST";
+    request.url = url("/echo");
+    request.headers = {{"Content-Type", "text/xml; charset=utf-8"}, {"SOAPAction", "\"\""}};
+    // Large enough that a client would otherwise wait for "100 Continue".
+    std::string payload = "<x>Gr\xC3\xBC\xC3\x9F"
+                          "e \xE2\x82\xAC</x>";
+    payload += std::string(200 * 1024, 'p');
+    request.body = payload;
+
+    auto response = httpSend(request, quick());
+    ASSERT_EQ(response->status(), 200);
+    const std::string body = readBody(*response);
+    const auto split = body.find("\n\n");
+    ASSERT_NE(split, std::string::npos);
+    const std::string head = body.substr(0, split + 1);
+    EXPECT_EQ(head.rfind("POST\n", 0), 0u);
+    EXPECT_NE(head.find("\nContent-Type: text/xml; charset=utf-8\n"), std::string::npos) << head;
+    EXPECT_NE(head.find("\nSOAPAction: \"\"\n"), std::string::npos) << head;
+    EXPECT_EQ(body.substr(split + 2), payload);
+}
+
+TEST_F(HttpContract, NonSuccessStatusIsAnAnswerWithReadableBody) {
+    for (const int status : {201, 302, 404, 500, 503}) {
+        SCOPED_TRACE(status);
+        auto response = httpSend(get(url("/status/" + std::to_string(status))), quick());
+        EXPECT_EQ(response->status(), status);
+        EXPECT_EQ(readBody(*response), "status " + std::to_string(status));
+    }
+}
+
+TEST_F(HttpContract, LargeBodyStreamsCompleteInSmallReads) {
+    const std::size_t size = 20 * 1024 * 1024 + 17;
+    auto response = httpSend(get(url("/big?bytes=" + std::to_string(size))), quick());
+    ASSERT_EQ(response->status(), 200);
+    char piece[1000];
+    std::size_t total = 0;
+    while (const std::size_t count = response->read(piece, sizeof piece)) {
+        for (std::size_t i = 0; i < count; ++i) {
+            ASSERT_EQ(piece[i], static_cast<char>('a' + (total + i) % 26)) << "at " << total + i;
+        }
+        total += count;
+    }
+    EXPECT_EQ(total, size);
+}
+
+TEST_F(HttpContract, SlowHeadersWithinTheLimitArrive) {
+    auto response = httpSend(get(url("/slow?ms=400")), quick(5000));
+    EXPECT_EQ(readBody(*response), "slow");
+}
+
+TEST_F(HttpContract, HeadersLaterThanTheReceiveLimitTimeOut) {
+    const auto start = Clock::now();
+    const std::string failure = failureOf(get(url("/slow?ms=4000")), quick(600));
+    EXPECT_NE(failure.find("Zeitlimit"), std::string::npos) << failure;
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(3000));
+}
+
+// The answer is handed over with its headers; a body that then stalls times out on read.
+TEST_F(HttpContract, StalledBodyTimesOutWhileReading) {
+    auto response = httpSend(get(url("/stall")), quick(700));
+    EXPECT_EQ(response->status(), 200);
+    const auto start = Clock::now();
+    char piece[64];
+    try {
+        response->read(piece, sizeof piece);
+        FAIL() << "no time-out";
+    } catch (const KvaError& error) {
+        EXPECT_NE(std::string(error.what()).find("Zeitlimit"), std::string::npos) << error.what();
+    }
+    const auto waited = Clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(500));
+    EXPECT_LT(waited, std::chrono::milliseconds(3500));
+}
+
+TEST_F(HttpContract, BodyShorterThanAnnouncedIsAnError) {
+    auto response = httpSend(get(url("/truncated")), quick());
+    std::string body;
+    char piece[256];
+    try {
+        while (const std::size_t count = response->read(piece, sizeof piece)) {
+            body.append(piece, count);
+        }
+        FAIL() << "cut-off body accepted after " << body.size() << " bytes";
+    } catch (const KvaError& error) {
+        EXPECT_NE(std::string(error.what()), "");
+    }
+    EXPECT_LE(body.size(), 100u);
+}
+
+TEST_F(HttpContract, RefusedConnectionNamesHostAndPort) {
+    const std::string closed = environment("KVA_HTTP_TEST_CLOSED_URL");
+    ASSERT_FALSE(closed.empty());
+    const std::string failure = failureOf(get(closed + "/echo"), quick());
+    EXPECT_NE(failure.find(authorityOf(closed)), std::string::npos) << failure;
+}
+
+TEST_F(HttpContract, ExplicitProxyCarriesTheRequest) {
+    const std::string proxy = environment("KVA_HTTP_TEST_PROXY");
+    ASSERT_FALSE(proxy.empty());
+    HttpOptions options = quick();
+    options.proxy = proxy;
+    auto viaProxy = httpSend(get(url("/echo")), options);
+    EXPECT_EQ(viaProxy->header("X-Test-Proxy"), "used");
+    EXPECT_EQ(readBody(*viaProxy).rfind("GET\n", 0), 0u);
+
+    auto direct = httpSend(get(url("/echo")), quick());
+    EXPECT_EQ(direct->header("X-Test-Proxy"), "");
+}
+
+TEST_F(HttpContract, UnreachableProxyIsAnError) {
+    const std::string closed = environment("KVA_HTTP_TEST_CLOSED_URL");
+    ASSERT_FALSE(closed.empty());
+    HttpOptions options = quick();
+    options.proxy = authorityOf(closed);
+    EXPECT_NE(failureOf(get(url("/echo")), options), "");
+}
+
+#ifndef _WIN32
+// Without an explicit proxy the Linux build follows the usual proxy environment variables.
+TEST_F(HttpContract, EnvironmentProxyIsUsedWhenNoneIsGiven) {
+    const std::string proxy = environment("KVA_HTTP_TEST_PROXY");
+    ASSERT_FALSE(proxy.empty());
+    ASSERT_EQ(setenv("http_proxy", ("http://" + proxy).c_str(), 1), 0);
+    std::string header;
+    try {
+        header = httpSend(get(url("/echo")), quick())->header("X-Test-Proxy");
+    } catch (...) {
+        unsetenv("http_proxy");
+        throw;
+    }
+    unsetenv("http_proxy");
+    EXPECT_EQ(header, "used");
+}
+#endif
+
+TEST_F(HttpContract, UntrustedCertificateIsRefused) {
+    const std::string tls = environment("KVA_HTTPS_TEST_URL");
+    if (tls.empty()) {
+        GTEST_SKIP() << "KVA_HTTPS_TEST_URL not set";
+    }
+    const std::string failure = failureOf(get(tls + "/echo"), quick());
+    EXPECT_NE(failure, "");
+    EXPECT_NE(failure.find(authorityOf(tls)), std::string::npos) << failure;
+}
+
+} // namespace
+} // namespace kva::platform

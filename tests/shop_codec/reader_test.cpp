@@ -1,0 +1,260 @@
+// How answers become records and errors.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "common/error.h"
+#include "common/locale.h"
+#include "fake_transport.h"
+
+namespace kva::shop::test {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+class ReaderTest : public ::testing::Test {
+protected:
+    void answer(std::string body, int status = 200, std::string contentType = "text/xml",
+                std::size_t chunk = 4096) {
+        transport->answers.push_back({status, std::move(contentType), std::move(body), chunk});
+    }
+    // The message of the error the call raises (empty when it raises none).
+    template <typename Call> std::string errorOf(Call call) {
+        try {
+            call();
+        } catch (const KvaError& e) {
+            return e.what();
+        }
+        return {};
+    }
+
+    std::shared_ptr<FakeTransport> transport = std::make_shared<FakeTransport>();
+    std::unique_ptr<WebShopAbrechnungWS> proxy = proxyOver(transport);
+    std::shared_ptr<benutzerdatenWS> bd = std::make_shared<benutzerdatenWS>();
+};
+
+const char* const kRequired = "<gutscheinValid>true</gutscheinValid>"
+                              "<erlaubeKostenloseAbrufeDiffStunden>24"
+                              "</erlaubeKostenloseAbrufeDiffStunden>"
+                              "<erlaubeKostenloseAbrufeAnzahl>3</erlaubeKostenloseAbrufeAnzahl>"
+                              "<anzahlOffenerKostenloserAbrufe>2</anzahlOffenerKostenloserAbrufe>"
+                              "<istKartenprodukt>false</istKartenprodukt>";
+
+TEST_F(ReaderTest, ServiceListIsReadWithPresenceAndNestedRecords) {
+    answer(response("dienstleistungenFuerAdresse",
+                    std::string("<return><idservice>12</idservice><name>Miete</name>"
+                                "<attributeWS><cID>7</cID><cValue></cValue></attributeWS>"
+                                "<attributeWS xsi:nil=\"true\" xmlns:xsi="
+                                "\"http://www.w3.org/2001/XMLSchema-instance\"/>"
+                                "<adresseWS><ort>Köln</ort></adresseWS>"
+                                "<coordinatesWS><lat>50.9</lat><lon>6.95</lon><qualitaet>4"
+                                "</qualitaet></coordinatesWS><status>KEIN_ZUGRIFF_AUF_"
+                                "POSTLEITZAHLBEREICH</status><unbekannt><x>1</x></unbekannt>") +
+                        kRequired + "<idZugriffsLog>99</idZugriffsLog></return><return>" +
+                        kRequired + "</return>"));
+    auto list = proxy->dienstleistungenFuerAdresse(bd, std::make_shared<adresseWS>());
+    ASSERT_EQ(list.size(), 2u);
+    const auto& first = *list[0];
+    EXPECT_EQ(first.idservice, "12");
+    EXPECT_EQ(first.name_, "Miete");
+    EXPECT_FALSE(first.preis.has_value());
+    ASSERT_EQ(first.attributeWS.size(), 1u);
+    EXPECT_EQ(first.attributeWS[0]->cID, "7");
+    EXPECT_EQ(first.attributeWS[0]->cValue, "");
+    EXPECT_FALSE(first.attributeWS[0]->cName.has_value());
+    ASSERT_TRUE(first.adresseWS);
+    EXPECT_EQ(first.adresseWS->ort, "Köln");
+    ASSERT_TRUE(first.coordinatesWS);
+    EXPECT_DOUBLE_EQ(first.coordinatesWS->lon, 6.95);
+    EXPECT_EQ(first.coordinatesWS->qualitaet, 4);
+    EXPECT_EQ(first.status, status::KEIN_ZUGRIFF_AUF_POSTLEITZAHLBEREICH);
+    EXPECT_TRUE(first.gutscheinValid);
+    EXPECT_EQ(first.erlaubeKostenloseAbrufeDiffStunden, 24);
+    EXPECT_EQ(first.anzahlOffenerKostenloserAbrufe, 2);
+    EXPECT_EQ(first.idZugriffsLog, "99");
+    EXPECT_FALSE(list[1]->adresseWS);
+    EXPECT_FALSE(list[1]->status.has_value());
+}
+
+TEST_F(ReaderTest, MissingReturnGivesEmptyValues) {
+    answer(response("dienstleistungenFuerAdresse", ""));
+    EXPECT_TRUE(proxy->dienstleistungenFuerAdresse(bd, nullptr).empty());
+    answer(response("getVersion", ""));
+    EXPECT_EQ(proxy->getVersion(), "");
+    answer(response("getStadtplan", ""));
+    EXPECT_EQ(proxy->getStadtplan(bd, nullptr), nullptr);
+    answer(response("getPdfNachweis",
+                    "<return xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                    "xsi:nil=\"true\"/>"));
+    EXPECT_TRUE(proxy->getPdfNachweis(bd, "t", "", false).empty());
+    answer(response("erzeugeUndVersendeEinzelnachweis", ""));
+    EXPECT_NO_THROW(proxy->erzeugeUndVersendeEinzelnachweis(bd, "t"));
+}
+
+TEST_F(ReaderTest, ResultsOfEveryKind) {
+    answer(response("getVersion", "<return>1.4 &amp; mehr</return>"));
+    EXPECT_EQ(proxy->getVersion(), "1.4 & mehr");
+    answer(response("isUserValid", "<return> true </return>"));
+    EXPECT_TRUE(proxy->isUserValid(bd));
+    answer(response("ueberpruefeDienstleistung", "<return>DATEN_NICHT_AKTUELL</return>"));
+    EXPECT_EQ(proxy->ueberpruefeDienstleistung(bd, nullptr, nullptr, {}),
+              status::DATEN_NICHT_AKTUELL);
+    answer(response("getErgebnis", "<return><status>STORNIERT</status><ergebnis>iVBORw==</ergebnis>"
+                                   "<report></report></return>"));
+    auto karte = proxy->getErgebnis(bd, "t", "z", "PNG");
+    ASSERT_TRUE(karte);
+    EXPECT_EQ(karte->status, status::STORNIERT);
+    EXPECT_EQ(karte->ergebnis, (ByteArray{0x89, 'P', 'N', 'G'}));
+    EXPECT_EQ(karte->report, ByteArray{});
+    EXPECT_FALSE(karte->aktualitaet.has_value());
+    answer(response("getVornixBewertungsparameter",
+                    "<return><adresse><plz>1</plz><ort>Bonn</ort></adresse>"
+                    "<erbbaurecht>1</erbbaurecht></return>"));
+    auto parameter = proxy->getVornixBewertungsparameter("u");
+    ASSERT_TRUE(parameter && parameter->adresse);
+    EXPECT_EQ(parameter->adresse->ort, "Bonn");
+    EXPECT_TRUE(parameter->erbbaurecht);
+}
+
+TEST_F(ReaderTest, ErgebnisDerivesErgebnisstringUnderGermanSettings) {
+    Locale::setCurrent(Locale::german());
+    struct Case {
+        const char* content;
+        const char* expected;
+    };
+    for (const Case& c :
+         {Case{"<ergebnis>1.25</ergebnis>", "1.25"}, Case{"<ergebnis>keine Zahl</ergebnis>", ""},
+          Case{"<ergebnis><wert>3.5</wert></ergebnis>", "3.5"}, Case{"", ""}}) {
+        answer(response("getGekaufteDaten",
+                        std::string("<return>") + c.content + kRequired + "</return>"));
+        auto list = proxy->getGekaufteDaten(bd, {});
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_EQ(list[0]->ergebnisstring, c.expected) << c.content;
+        EXPECT_EQ(list[0]->ergebnis().has_value(), *c.content != '\0');
+    }
+
+    dienstleistungWS service;
+    service.setErgebnis("2.5");
+    service.setErgebnis("n/a");
+    EXPECT_EQ(service.ergebnisstring, "2.5");
+    EXPECT_EQ(service.ergebnis(), "n/a");
+    service.setErgebnis(std::nullopt);
+    EXPECT_EQ(service.ergebnisstring, "");
+}
+
+TEST_F(ReaderTest, FaultBecomesErrorWithFaultString) {
+    const std::string fault = envelope("<S:Fault><faultcode>S:Server</faultcode>"
+                                       "<faultstring>Benutzer unbekannt</faultstring></S:Fault>");
+    for (int status : {200, 500}) {
+        answer(fault, status);
+        EXPECT_EQ(errorOf([&] { proxy->isUserValid(bd); }), "Benutzer unbekannt") << status;
+    }
+}
+
+TEST_F(ReaderTest, AnswerThatIsNotSoapNamesStatusAndContentType) {
+    struct Case {
+        int status;
+        const char* contentType;
+        const char* body;
+    };
+    for (const Case& c : {Case{502, "text/html", "<html><body><p>Bad Gateway<br></body></html>"},
+                          Case{200, "text/plain", "kein XML"}, Case{200, "text/xml", ""},
+                          Case{200, "text/xml", "<Envelope>x</Envelope>"}}) {
+        answer(c.body, c.status, c.contentType);
+        auto message = errorOf([&] { proxy->getVersion(); });
+        EXPECT_THAT(message, HasSubstr("HTTP-Status " + std::to_string(c.status))) << c.body;
+        EXPECT_THAT(message, HasSubstr(c.contentType)) << c.body;
+        EXPECT_THAT(message, HasSubstr("SOAPAction")) << c.body;
+    }
+}
+
+TEST_F(ReaderTest, TruncatedAnswerNamesOpenElementsInnermostLast) {
+    std::string full = response("getVersion", "<return>1.0</return>");
+    answer(full.substr(0, full.find("</return>")));
+    EXPECT_EQ(errorOf([&] { proxy->getVersion(); }),
+              "Die folgenden Tags wurden nicht geschlossen: Envelope, Body, getVersionResponse, "
+              "return");
+    answer(full.substr(0, full.find("</S:Envelope>")));
+    EXPECT_EQ(errorOf([&] { proxy->getVersion(); }),
+              "Die folgenden Tags wurden nicht geschlossen: Envelope");
+}
+
+TEST_F(ReaderTest, WrongValuesAreGermanErrors) {
+    struct Case {
+        const char* operation;
+        const char* content;
+        const char* expected;
+    };
+    for (const Case& c : {
+             Case{"isUserValid", "<return>ja</return>", "kein Wahrheitswert"},
+             Case{"isUserValid", "", "Pflichtelement \"return\""},
+             Case{"ueberpruefeDienstleistung", "<return>UNBEKANNT</return>",
+                  "Aufzählungstyps status"},
+             Case{"getGeocodingResult",
+                  "<return><position><lat>x</lat><lon>1</lon><qualitaet>1</qualitaet>"
+                  "</position></return>",
+                  "\"lat\""},
+             Case{"getGeocodingResult",
+                  "<return><position><lat>1</lat><lon>1</lon><qualitaet>2147483648</qualitaet>"
+                  "</position></return>",
+                  "keine ganze Zahl"},
+             Case{"getGeocodingResult",
+                  "<return><position><lat>1</lat><lon>2</lon></position>"
+                  "</return>",
+                  "Pflichtelement \"qualitaet\""},
+             Case{"getVersion", "<return>a<b/>c</return>", "unerwartete Element \"b\""},
+             Case{"getPdfNachweis", "<return>QUJD*</return>", "Base64"},
+         }) {
+        answer(response(c.operation, c.content));
+        std::string message = errorOf([&] {
+            std::string op = c.operation;
+            if (op == "isUserValid") {
+                proxy->isUserValid(bd);
+            } else if (op == "ueberpruefeDienstleistung") {
+                proxy->ueberpruefeDienstleistung(bd, nullptr, nullptr, {});
+            } else if (op == "getGeocodingResult") {
+                proxy->getGeocodingResult(bd);
+            } else if (op == "getVersion") {
+                proxy->getVersion();
+            } else {
+                proxy->getPdfNachweis(bd, "", "", false);
+            }
+        });
+        EXPECT_THAT(message, HasSubstr(c.expected)) << c.content;
+    }
+}
+
+TEST_F(ReaderTest, UnknownStatusMemberInRecordIsAnError) {
+    answer(response("getTolvernSoftwareUid", "<return><statusValue>NEU</statusValue></return>"));
+    EXPECT_THAT(errorOf([&] { proxy->getTolvernSoftwareUid(bd); }), HasSubstr("\"NEU\""));
+}
+
+TEST_F(ReaderTest, TransportFailureCarriesEndpointAndSoapAction) {
+    transport->answers.push_back({0, "", "", 1, "Verbindung abgelehnt"});
+    EXPECT_EQ(errorOf([&] { proxy->getVersion(); }),
+              "Verbindung abgelehnt - URL:http://shop.test/ep - SOAPAction:\"\"");
+}
+
+TEST_F(ReaderTest, LargeBase64InManySmallPiecesIsDecoded) {
+    ByteArray bytes(300000);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+    }
+    static const char kAlphabet[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        std::uint32_t n = bytes[i] << 16 | bytes[i + 1] << 8 | bytes[i + 2];
+        for (int shift : {18, 12, 6, 0}) {
+            text += kAlphabet[(n >> shift) & 63];
+        }
+        if (i % 57 == 54) {
+            text += "\r\n"; // line breaks put group boundaries off the piece boundaries
+        }
+    }
+    answer(response("getPdfNachweis", "<return>" + text + "</return>"), 200, "text/xml", 1021);
+    EXPECT_EQ(proxy->getPdfNachweis(bd, "t", "", true), bytes);
+}
+
+} // namespace
+} // namespace kva::shop::test

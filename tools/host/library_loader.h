@@ -1,0 +1,13 @@
+#pragma once
+// Loading the library and finding its exports.
+#include <string>
+
+namespace korvana_host {
+
+// The library handle, or nullptr with the reason in error.
+void* loadLibrary(const std::string& path, std::string& error);
+void* symbolOf(void* library, const char* name);
+// The library beside this executable.
+std::string defaultLibraryPath(const char* argv0);
+
+} // namespace korvana_host

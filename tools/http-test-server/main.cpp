@@ -1,0 +1,192 @@
+// A loopback HTTP server for the contract tests of the Http port. It picks a free port, prints
+// "PORT <n>" and serves until it is killed.
+//
+//   http-test-server                    origin server (endpoints below)
+//   http-test-server --proxy            plain HTTP forward proxy for absolute-URI requests; every
+//                                       answer it relays carries "X-Test-Proxy: used"
+//   http-test-server --tls CERT KEY     the origin endpoints over HTTPS with the given certificate
+//
+// Origin endpoints:
+//   /echo            GET or POST: "<method>\n", one "<name>: <value>\n" per request header, an
+//                    empty line, then the request body
+//   /status/<n>      answers with status n
+//   /slow?ms=<n>     waits n ms before the headers
+//   /stall           sends the headers, then no data
+//   /big?bytes=<n>   streams n bytes: byte i is 'a' + i % 26
+//   /truncated       announces 1000 bytes, sends 100 and closes
+#include <httplib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace {
+
+constexpr auto kStallTime = std::chrono::seconds(30);
+
+std::size_t numberParameter(const httplib::Request& request, const char* name,
+                            std::size_t fallback) {
+    if (!request.has_param(name)) {
+        return fallback;
+    }
+    return static_cast<std::size_t>(std::stoull(request.get_param_value(name)));
+}
+
+std::string lowerAscii(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// httplib lists the socket addresses among the request headers.
+bool isSocketEntry(const std::string& name) {
+    const std::string lower = lowerAscii(name);
+    return lower == "local_addr" || lower == "local_port" || lower == "remote_addr" ||
+           lower == "remote_port";
+}
+
+void echo(const httplib::Request& request, httplib::Response& response) {
+    std::string text = request.method + "\n";
+    for (const auto& [name, value] : request.headers) {
+        if (!isSocketEntry(name)) {
+            text += name + ": " + value + "\n";
+        }
+    }
+    text += "\n" + request.body;
+    response.set_content(text, "text/plain");
+}
+
+void addOriginRoutes(httplib::Server& server) {
+    server.Get("/echo", echo);
+    server.Post("/echo", echo);
+    const auto status = [](const httplib::Request& request, httplib::Response& response) {
+        response.status = std::stoi(request.matches[1]);
+        response.set_content("status " + std::to_string(response.status), "text/plain");
+    };
+    server.Get(R"(/status/(\d{3}))", status);
+    server.Post(R"(/status/(\d{3}))", status);
+    server.Get("/slow", [](const httplib::Request& request, httplib::Response& response) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(numberParameter(request, "ms", 0)));
+        response.set_content("slow", "text/plain");
+    });
+    server.Get("/stall", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content_provider(10, "text/plain",
+                                      [](std::size_t, std::size_t, httplib::DataSink&) {
+                                          std::this_thread::sleep_for(kStallTime);
+                                          return false;
+                                      });
+    });
+    server.Get("/big", [](const httplib::Request& request, httplib::Response& response) {
+        const std::size_t total = numberParameter(request, "bytes", 0);
+        response.set_content_provider(
+            total, "application/octet-stream",
+            [](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                std::string piece(std::min<std::size_t>(length, 32 * 1024), '\0');
+                for (std::size_t i = 0; i < piece.size(); ++i) {
+                    piece[i] = static_cast<char>('a' + (offset + i) % 26);
+                }
+                return sink.write(piece.data(), piece.size());
+            });
+    });
+    server.Get("/truncated", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content_provider(1000, "text/plain",
+                                      [](std::size_t, std::size_t, httplib::DataSink& sink) {
+                                          const std::string part(100, 'x');
+                                          sink.write(part.data(), part.size());
+                                          return false;
+                                      });
+    });
+}
+
+bool isHopByHop(const std::string& name) {
+    static const char* const names[] = {"connection",        "proxy-connection", "keep-alive",
+                                        "transfer-encoding", "content-length",   "host"};
+    const std::string lower = lowerAscii(name);
+    return isSocketEntry(lower) ||
+           std::find(std::begin(names), std::end(names), lower) != std::end(names);
+}
+
+// Relays an absolute-URI request ("GET http://host:port/path HTTP/1.1") to its origin.
+void relay(const httplib::Request& request, httplib::Response& response) {
+    const std::string prefix = "http://";
+    const std::string& target = request.target;
+    if (target.rfind(prefix, 0) != 0) {
+        response.status = 400;
+        response.set_content("absolute http URI expected", "text/plain");
+        return;
+    }
+    const auto slash = target.find('/', prefix.size());
+    const std::string authority = target.substr(prefix.size(), slash - prefix.size());
+    const std::string path = slash == std::string::npos ? "/" : target.substr(slash);
+    const auto colon = authority.rfind(':');
+    const std::string host = authority.substr(0, colon);
+    const int port = colon == std::string::npos ? 80 : std::stoi(authority.substr(colon + 1));
+
+    httplib::Headers headers;
+    for (const auto& [name, value] : request.headers) {
+        if (!isHopByHop(name)) {
+            headers.emplace(name, value);
+        }
+    }
+    httplib::Client client(host, port);
+    const auto answer = request.method == "POST"
+                            ? client.Post(path.c_str(), headers, request.body,
+                                          request.get_header_value("Content-Type").c_str())
+                            : client.Get(path.c_str(), headers);
+    if (!answer) {
+        response.status = 502;
+        response.set_content("origin not reachable", "text/plain");
+        return;
+    }
+    response.status = answer->status;
+    for (const auto& [name, value] : answer->headers) {
+        if (!isHopByHop(name)) {
+            response.set_header(name.c_str(), value);
+        }
+    }
+    response.set_header("X-Test-Proxy", "used");
+    response.body = answer->body;
+}
+
+int serve(httplib::Server& server) {
+    server.set_write_timeout(60, 0);
+    const int port = server.bind_to_any_port("127.0.0.1");
+    if (port < 0) {
+        std::cerr << "cannot bind a port\n";
+        return 1;
+    }
+    std::cout << "PORT " << port << std::endl;
+    return server.listen_after_bind() ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "--proxy") {
+        httplib::Server server;
+        server.Get(".*", relay);
+        server.Post(".*", relay);
+        return serve(server);
+    }
+    if (mode == "--tls") {
+        if (argc < 4) {
+            std::cerr << "usage: http-test-server --tls CERT KEY\n";
+            return 2;
+        }
+        httplib::SSLServer server(argv[2], argv[3]);
+        if (!server.is_valid()) {
+            std::cerr << "cannot load certificate\n";
+            return 1;
+        }
+        addOriginRoutes(server);
+        return serve(server);
+    }
+    httplib::Server server;
+    addOriginRoutes(server);
+    return serve(server);
+}

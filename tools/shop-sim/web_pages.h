@@ -1,0 +1,18 @@
+#pragma once
+// The service description and the shop's web pages.
+#include <string>
+
+#include <httplib.h>
+
+#include "generated_files.h"
+
+namespace shopsim {
+
+inline constexpr const char* kServicePath = "/QZWebShopAbrechnung/WebShopAbrechnungWSService";
+
+std::string serviceDescription(const std::string& ns, const std::string& endpoint);
+
+// Terms documents, checkout, geocoding, valuation and product configuration pages.
+void addWebPages(httplib::Server& server, const Json& scenario);
+
+} // namespace shopsim
