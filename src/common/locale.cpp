@@ -1,8 +1,10 @@
 #include "common/locale.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 #include "platform/locale_settings.h"
@@ -13,7 +15,9 @@ namespace {
 std::mutex gLocaleMutex;
 std::optional<Locale> gCurrent;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Rewrites a C-locale number text ("1.5e+20") into this locale's form.
 std::string localise(std::string s, char decimalSeparator) {
@@ -27,7 +31,9 @@ std::string localise(std::string s, char decimalSeparator) {
 
 } // namespace
 
-Locale Locale::german() { return Locale{}; }
+Locale Locale::german() {
+    return Locale{};
+}
 
 const Locale& Locale::current() {
     std::lock_guard lock(gLocaleMutex);
@@ -106,24 +112,36 @@ std::string Locale::formatGeneral(double value) const {
         return value > 0 ? "INF" : "-INF";
     }
     char buf[64];
-    for (int precision = 1; precision <= 15; ++precision) {
-        std::snprintf(buf, sizeof buf, "%.*G", precision, value);
+    int precision = 1;
+    for (; precision < 15; ++precision) {
+        std::snprintf(buf, sizeof buf, "%.*E", precision - 1, value);
         if (std::strtod(buf, nullptr) == value) {
             break;
         }
     }
-    std::string s = buf;
-    // "%G" writes "1E+20"; the hosts write "1E20" and "1E-5".
-    const std::size_t ePos = s.find('E');
-    if (ePos != std::string::npos) {
-        std::string mantissa = s.substr(0, ePos);
-        std::string exponent = s.substr(ePos + 1);
-        const bool negative = !exponent.empty() && exponent[0] == '-';
-        std::size_t k = (exponent[0] == '+' || exponent[0] == '-') ? 1 : 0;
-        while (k + 1 < exponent.size() && exponent[k] == '0') {
-            ++k;
+    std::snprintf(buf, sizeof buf, "%.*E", precision - 1, value);
+    const int exponent = std::atoi(std::strchr(buf, 'E') + 1);
+    std::string s;
+    if (exponent >= -5 && exponent < 15) {
+        // Plain notation with just the digits needed.
+        std::snprintf(buf, sizeof buf, "%.*f", std::max(0, precision - 1 - exponent), value);
+        s = buf;
+        if (s.find('.') != std::string::npos) {
+            s.erase(s.find_last_not_of('0') + 1);
+            if (s.back() == '.') {
+                s.pop_back();
+            }
         }
-        s = mantissa + "E" + (negative ? "-" : "") + exponent.substr(k);
+    } else {
+        // Mantissa without trailing zeros, exponent without "+" and leading zeros: "1E20".
+        std::string mantissa(buf, std::strchr(buf, 'E'));
+        if (mantissa.find('.') != std::string::npos) {
+            mantissa.erase(mantissa.find_last_not_of('0') + 1);
+            if (mantissa.back() == '.') {
+                mantissa.pop_back();
+            }
+        }
+        s = mantissa + "E" + std::to_string(exponent);
     }
     return localise(s, decimalSeparator);
 }
@@ -148,7 +166,8 @@ std::optional<std::int32_t> parseInt32(std::string_view text) {
     if (i < text.size() && text[i] == '$') {
         base = 16;
         ++i;
-    } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+    } else if (i + 1 < text.size() && text[i] == '0' &&
+               (text[i + 1] == 'x' || text[i + 1] == 'X')) {
         base = 16;
         i += 2;
     }

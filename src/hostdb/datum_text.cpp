@@ -54,7 +54,89 @@ std::string applyPattern(const std::string& pattern, const DbTimestamp& v) {
     return out;
 }
 
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Reads the text along the pattern: letter runs take numbers (at most as many digits as the
+// run is long, at least one; four for a year run of more than two letters), "t" runs take AM
+// or PM, every other pattern character must stand in the text as it is.
+bool readPattern(const std::string& pattern, const std::string& text, std::size_t& at,
+                 DbTimestamp& v) {
+    bool pm = false, am = false;
+    for (std::size_t i = 0; i < pattern.size();) {
+        const char c = pattern[i];
+        std::size_t n = 1;
+        while (i + n < pattern.size() && pattern[i + n] == c) {
+            ++n;
+        }
+        i += n;
+        if (c == 't') {
+            const std::string mark = text.substr(at, 2);
+            am = mark == "AM" || mark == "am";
+            pm = mark == "PM" || mark == "pm";
+            if (!am && !pm) {
+                return false;
+            }
+            at += 2;
+            continue;
+        }
+        int* target = c == 'd'                 ? &v.day
+                      : c == 'M'               ? &v.month
+                      : c == 'y'               ? &v.year
+                      : (c == 'h' || c == 'H') ? &v.hour
+                      : c == 'm'               ? &v.minute
+                      : c == 's'               ? &v.second
+                                               : nullptr;
+        if (!target) {
+            if (at >= text.size() || text[at] != c) {
+                return false;
+            }
+            ++at;
+            continue;
+        }
+        const std::size_t most = c == 'y' && n > 2 ? 4 : std::max<std::size_t>(n, 2);
+        std::size_t digits = 0;
+        int value = 0;
+        while (digits < most && at < text.size() && isDigit(text[at])) {
+            value = value * 10 + (text[at++] - '0');
+            ++digits;
+        }
+        if (digits == 0) {
+            return false;
+        }
+        *target = c == 'y' && digits <= 2 ? 2000 + value : value;
+    }
+    if (pm && v.hour < 12) {
+        v.hour += 12;
+    }
+    if (am && v.hour == 12) {
+        v.hour = 0;
+    }
+    return true;
+}
+
 } // namespace
+
+std::optional<DbTimestamp> parseDatumZeit(const Locale& locale, const std::string& text) {
+    DbTimestamp v;
+    std::size_t at = 0;
+    if (!readPattern(locale.shortDateFormat, text, at, v)) {
+        return std::nullopt;
+    }
+    if (at < text.size()) {
+        if (text[at] != ' ') {
+            return std::nullopt;
+        }
+        ++at;
+        if (!readPattern(locale.longTimeFormat, text, at, v) || at != text.size()) {
+            return std::nullopt;
+        }
+    }
+    const bool valid = v.month >= 1 && v.month <= 12 && v.day >= 1 && v.day <= 31 && v.hour < 24 &&
+                       v.minute < 60 && v.second < 60;
+    return valid ? std::optional<DbTimestamp>(v) : std::nullopt;
+}
 
 std::string formatDatum(const Locale& locale, const DbTimestamp& value) {
     return applyPattern(locale.shortDateFormat, value);

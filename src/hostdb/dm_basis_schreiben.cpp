@@ -1,8 +1,22 @@
+#include "common/locale.h"
+#include "hostdb/datum_text.h"
 #include "hostdb/dm_basis.h"
 #include "hostdb/umwandlung.h"
 #include "logging/nxLogging.h"
 
 namespace kva::hostdb {
+namespace {
+
+// The creation time comes as local text; read in the local formats it is stored exactly, else
+// the database converts the text itself.
+DbValue erstelltAm(const std::string& text) {
+    if (const auto typed = parseDatumZeit(Locale::current(), text)) {
+        return *typed;
+    }
+    return text;
+}
+
+} // namespace
 
 bool TDmBasis::wertZurueckschreiben(const std::string& lesen, const std::string& schreiben,
                                     const std::string& wertParameter, int ID, double wert) {
@@ -110,9 +124,12 @@ bool TDmBasis::InDokManagerSpeichern(const std::string& Dateiname,
     const ResultSet vorhanden = db_.query("SELECT ID FROM DOKUMENTENMANAGER WHERE ID_AUFTRAG = "
                                           ":AUFNR AND PFAD_DATEINAME = :DATEINAME",
                                           {{"AUFNR", aufNr}, {"DATEINAME", Dateiname}});
-    const DbParams werte{{"AUFNR", aufNr},        {"MODULNR", ModulNr},
-                         {"VON", ErstelltVon},    {"BESCHREIBUNG", Dateibeschreibung},
-                         {"AM", Erstelldatum},    {"TYP", DokTyp},
+    const DbParams werte{{"AUFNR", aufNr},
+                         {"MODULNR", ModulNr},
+                         {"VON", ErstelltVon},
+                         {"BESCHREIBUNG", Dateibeschreibung},
+                         {"AM", erstelltAm(Erstelldatum)},
+                         {"TYP", DokTyp},
                          {"DATEINAME", Dateiname}};
     if (vorhanden.empty()) {
         DbParams neu = werte;

@@ -3,10 +3,10 @@
 #include <exception>
 #include <string>
 
+#include "hostdb/dm_datenbank_bexo.h"
 #include "library/guarded_steps.h"
 #include "logging/nxLogging.h"
 #include "platform/host.h"
-#include "hostdb/dm_datenbank_bexo.h"
 #include "ui/backend.h"
 
 namespace kva::library {
@@ -39,8 +39,7 @@ bool runFlow(KvaWindowHandle AppHandle, const FaktorVariante& variante) {
     bool ergebnis = false;
     try {
         if (variante.mitProtokoll) {
-            log::initializeFileLogging("korvana", ".", "korvana_log", 10,
-                                       log::NXLFS_NEWFILES);
+            log::initializeFileLogging("korvana", ".", "korvana_log", 10, log::NXLFS_NEWFILES);
         }
         hostdb::dm_datenbanken_bexo() = std::make_unique<hostdb::Tdm_datenbanken_bexo>();
         kva = variante.erzeugeSession();

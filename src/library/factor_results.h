@@ -23,7 +23,6 @@ struct FaktorZiele {
 // Before anything is checked: -1.0, empty label, false.
 void setzeZurueck(const FaktorZiele& ziele);
 // In the host's argument order; stops at the first counter text that is not a number (KvaError).
-void kopiereErgebnisse(const FaktorZiele& ziele, const session::TKVA_Class& kva,
-                       bool mitProtokoll);
+void kopiereErgebnisse(const FaktorZiele& ziele, const session::TKVA_Class& kva, bool mitProtokoll);
 
 } // namespace kva::library

@@ -27,8 +27,7 @@ void releaseBlock(void* block, std::int32_t& refCount) {
 }
 
 // A new block of header + payload (+ terminating zero for strings) from the shared allocator.
-template <typename Header>
-Header* allocateBlock(std::size_t payload, std::size_t trailing) {
+template <typename Header> Header* allocateBlock(std::size_t payload, std::size_t trailing) {
     if (payload > static_cast<std::size_t>(INT32_MAX)) {
         throw KvaError("Die Daten sind zu groß für die Übergabe an das Programm.");
     }
@@ -41,7 +40,9 @@ Header* allocateBlock(std::size_t payload, std::size_t trailing) {
 
 } // namespace
 
-void resetDouble(double* variable) { writeDouble(variable, -1.0); }
+void resetDouble(double* variable) {
+    writeDouble(variable, -1.0);
+}
 
 void writeDouble(double* variable, double value) {
     if (variable != nullptr) {

@@ -19,14 +19,13 @@ kva::library::Anmeldung anmeldung(KvaWideString Datenbank, KvaWideString DBUser,
                                   KvaWideString DBPasswort, KvaWideString Benutzer,
                                   KvaWideString Passwort, KvaWideString Modul,
                                   KvaWideString IDAuftrag, KvaWideString Marktdatenserver) {
-    return {wideArgument(Datenbank), wideArgument(DBUser),   wideArgument(DBPasswort),
-            wideArgument(Benutzer),  wideArgument(Passwort), wideArgument(Modul),
+    return {wideArgument(Datenbank), wideArgument(DBUser),          wideArgument(DBPasswort),
+            wideArgument(Benutzer),  wideArgument(Passwort),        wideArgument(Modul),
             wideArgument(IDAuftrag), wideArgument(Marktdatenserver)};
 }
 
 // Reading the wide arguments can run out of memory; that must not reach the host either.
-template <typename Build>
-bool karten(KvaWindowHandle AppHandle, Build build) noexcept {
+template <typename Build> bool karten(KvaWindowHandle AppHandle, Build build) noexcept {
     try {
         return kva::library::runKartenExport(AppHandle, build());
     } catch (...) {
@@ -43,19 +42,18 @@ KvaBool KVA_STDCALL StarteKorvana(
     KvaAnsiString IDAuftrag, KvaAnsiString IDVerfahren, KvaAnsiString Dokumentenpfad,
     KvaAnsiString TempPfad, KvaAnsiString SV_Art, KvaAnsiString Modul, KvaAnsiString IDGebaeude,
     KvaAnsiString Marktdatenserver, KvaAnsiString Benutzer, KvaAnsiString Passwort,
-    KvaBool DatenAnzeigen, KvaBool ProgressWindow, KvaBool KaufmeldungAnzeigen,
-    double* RP_Ergebnis, double* RP_Kaufpreis, KvaAnsiStringVar* RP_LabelText,
-    std::int32_t* RP_MaxStd, std::int32_t* RP_MaxAufrufe, std::int32_t* RP_AufrufeToDo,
-    KvaIgnored, KvaIgnored) {
+    KvaBool DatenAnzeigen, KvaBool ProgressWindow, KvaBool KaufmeldungAnzeigen, double* RP_Ergebnis,
+    double* RP_Kaufpreis, KvaAnsiStringVar* RP_LabelText, std::int32_t* RP_MaxStd,
+    std::int32_t* RP_MaxAufrufe, std::int32_t* RP_AufrufeToDo, KvaIgnored, KvaIgnored) {
     bool ergebnis = false;
     {
         // The extra references on the host's strings are held until this block ends.
         const AnsiArgument texte[] = {
-            AnsiArgument(Datenbank),        AnsiArgument(DBNutzer),    AnsiArgument(DBPW),
-            AnsiArgument(IDAuftrag),        AnsiArgument(IDVerfahren), AnsiArgument(Dokumentenpfad),
-            AnsiArgument(TempPfad),         AnsiArgument(SV_Art),      AnsiArgument(Modul),
-            AnsiArgument(IDGebaeude),       AnsiArgument(Marktdatenserver),
-            AnsiArgument(Benutzer),         AnsiArgument(Passwort)};
+            AnsiArgument(Datenbank),  AnsiArgument(DBNutzer),         AnsiArgument(DBPW),
+            AnsiArgument(IDAuftrag),  AnsiArgument(IDVerfahren),      AnsiArgument(Dokumentenpfad),
+            AnsiArgument(TempPfad),   AnsiArgument(SV_Art),           AnsiArgument(Modul),
+            AnsiArgument(IDGebaeude), AnsiArgument(Marktdatenserver), AnsiArgument(Benutzer),
+            AnsiArgument(Passwort)};
         kva::library::FaktorVariante variante;
         variante.mitProtokoll = true;
         variante.ziele.RP_Ergebnis = RP_Ergebnis;
@@ -66,11 +64,10 @@ KvaBool KVA_STDCALL StarteKorvana(
         variante.ziele.RP_AufrufeToDo = RP_AufrufeToDo;
         variante.erzeugeSession = [&] {
             return std::make_unique<TKVA_Class>(
-                texte[0].text(), texte[1].text(), texte[2].text(), texte[3].text(),
-                texte[4].text(), texte[5].text(), texte[6].text(), texte[7].text(),
-                texte[8].text(), texte[9].text(), texte[10].text(), texte[11].text(),
-                texte[12].text(), DatenAnzeigen != 0, ProgressWindow != 0,
-                KaufmeldungAnzeigen != 0);
+                texte[0].text(), texte[1].text(), texte[2].text(), texte[3].text(), texte[4].text(),
+                texte[5].text(), texte[6].text(), texte[7].text(), texte[8].text(), texte[9].text(),
+                texte[10].text(), texte[11].text(), texte[12].text(), DatenAnzeigen != 0,
+                ProgressWindow != 0, KaufmeldungAnzeigen != 0);
         };
         ergebnis = kva::library::runFaktorExport(AppHandle, variante);
     }
@@ -83,9 +80,9 @@ KvaBool KVA_STDCALL StarteKorvana_CalcVergleichsmiete(
     KvaWideString IDAuftrag, KvaWideString IDVerfahren, KvaWideString Dokumentenpfad,
     KvaWideString TempPfad, KvaWideString SV_Art, KvaWideString Modul, KvaWideString IDGebaeude,
     KvaWideString Marktdatenserver, KvaWideString Benutzer, KvaWideString Passwort,
-    KvaBool DatenAnzeigen, KvaBool ProgressWindow, KvaBool KaufmeldungAnzeigen,
-    double* RP_Ergebnis, double* RP_Kaufpreis, KvaSysString* RP_LabelText,
-    std::int32_t* RP_MaxStd, std::int32_t* RP_MaxAufrufe, std::int32_t* RP_AufrufeToDo,
+    KvaBool DatenAnzeigen, KvaBool ProgressWindow, KvaBool KaufmeldungAnzeigen, double* RP_Ergebnis,
+    double* RP_Kaufpreis, KvaSysString* RP_LabelText, std::int32_t* RP_MaxStd,
+    std::int32_t* RP_MaxAufrufe, std::int32_t* RP_AufrufeToDo,
     KvaBool* VergleichsmieteUeberschreiben) {
     bool ergebnis = false;
     {
@@ -136,8 +133,7 @@ void KVA_STDCALL StarteKorvana_getVorschaubild(KvaByteArray* Vorschaubild,
 KvaBool KVA_STDCALL StarteKorvana_ablaufGeocoding(KvaWindowHandle AppHandle,
                                                   KvaWideString Datenbank, KvaWideString DBUser,
                                                   KvaWideString DBPasswort, KvaWideString Benutzer,
-                                                  KvaWideString Passwort,
-                                                  KvaWideString IDAuftrag) {
+                                                  KvaWideString Passwort, KvaWideString IDAuftrag) {
     return karten(AppHandle, [&] {
         kva::library::KartenVariante v;
         v.anmeldung = anmeldung(Datenbank, DBUser, DBPasswort, Benutzer, Passwort, nullptr,
@@ -155,8 +151,8 @@ KvaBool KVA_STDCALL StarteKorvana_ablaufKaufeKartenprodukte(
     KvaWideString IDAuftrag) {
     return karten(AppHandle, [&] {
         kva::library::KartenVariante v;
-        v.anmeldung = anmeldung(Datenbank, DBUser, DBPasswort, Benutzer, Passwort, Modul,
-                                IDAuftrag, nullptr);
+        v.anmeldung =
+            anmeldung(Datenbank, DBUser, DBPasswort, Benutzer, Passwort, Modul, IDAuftrag, nullptr);
         v.ablauf = [](TKVA_Class& kva) { return kva.ablaufKaufeKartenprodukte(); };
         return v;
     });
@@ -168,22 +164,24 @@ KvaBool KVA_STDCALL StarteKorvana_ablaufDownloadRechnungen(
     KvaWideString IDAuftrag) {
     return karten(AppHandle, [&] {
         kva::library::KartenVariante v;
-        v.anmeldung = anmeldung(Datenbank, DBUser, DBPasswort, Benutzer, Passwort, Modul,
-                                IDAuftrag, nullptr);
+        v.anmeldung =
+            anmeldung(Datenbank, DBUser, DBPasswort, Benutzer, Passwort, Modul, IDAuftrag, nullptr);
         v.ablauf = [](TKVA_Class& kva) { return kva.ablaufDownloadRechnungen(); };
         return v;
     });
 }
 
-KvaBool KVA_STDCALL StarteKorvana_checkForDownloads(
-    KvaWindowHandle AppHandle, KvaWideString Datenbank, KvaWideString DBUser,
-    KvaWideString DBPasswort, KvaWideString Benutzer, KvaWideString Passwort, KvaWideString Modul,
-    KvaWideString IDAuftrag, KvaBool Messagezeigen) {
+KvaBool KVA_STDCALL StarteKorvana_checkForDownloads(KvaWindowHandle AppHandle,
+                                                    KvaWideString Datenbank, KvaWideString DBUser,
+                                                    KvaWideString DBPasswort,
+                                                    KvaWideString Benutzer, KvaWideString Passwort,
+                                                    KvaWideString Modul, KvaWideString IDAuftrag,
+                                                    KvaBool Messagezeigen) {
     return karten(AppHandle, [&] {
         kva::library::KartenVariante v;
         v.zeigtFehler = Messagezeigen != 0;
-        v.anmeldung = anmeldung(Datenbank, DBUser, DBPasswort, Benutzer, Passwort, Modul,
-                                IDAuftrag, nullptr);
+        v.anmeldung =
+            anmeldung(Datenbank, DBUser, DBPasswort, Benutzer, Passwort, Modul, IDAuftrag, nullptr);
         v.ablauf = [zeigen = Messagezeigen != 0](TKVA_Class& kva) {
             kva.checkForDownloads(zeigen, true, false);
             return false; // the hosts expect false also after a successful check
@@ -199,8 +197,8 @@ KvaBool KVA_STDCALL StarteKorvana_Downloadwiederholen(
     return karten(AppHandle, [&] {
         kva::library::KartenVariante v;
         v.zeigtFehler = Messagezeigen != 0;
-        v.anmeldung = anmeldung(Datenbank, DBUser, DBPasswort, Benutzer, Passwort, Modul,
-                                IDAuftrag, nullptr);
+        v.anmeldung =
+            anmeldung(Datenbank, DBUser, DBPasswort, Benutzer, Passwort, Modul, IDAuftrag, nullptr);
         v.ablauf = [zeigen = Messagezeigen != 0](TKVA_Class& kva) {
             kva.Downloadwiederholen(zeigen, true, false);
             return false; // as checkForDownloads

@@ -32,19 +32,19 @@ KVA_EXPORT KvaBool KVA_STDCALL StarteKorvana(
     KvaAnsiString IDAuftrag, KvaAnsiString IDVerfahren, KvaAnsiString Dokumentenpfad,
     KvaAnsiString TempPfad, KvaAnsiString SV_Art, KvaAnsiString Modul, KvaAnsiString IDGebaeude,
     KvaAnsiString Marktdatenserver, KvaAnsiString Benutzer, KvaAnsiString Passwort,
-    KvaBool DatenAnzeigen, KvaBool ProgressWindow, KvaBool KaufmeldungAnzeigen,
-    double* RP_Ergebnis, double* RP_Kaufpreis, KvaAnsiStringVar* RP_LabelText,
-    std::int32_t* RP_MaxStd, std::int32_t* RP_MaxAufrufe, std::int32_t* RP_AufrufeToDo,
-    KvaIgnored reserved1, KvaIgnored reserved2);
+    KvaBool DatenAnzeigen, KvaBool ProgressWindow, KvaBool KaufmeldungAnzeigen, double* RP_Ergebnis,
+    double* RP_Kaufpreis, KvaAnsiStringVar* RP_LabelText, std::int32_t* RP_MaxStd,
+    std::int32_t* RP_MaxAufrufe, std::int32_t* RP_AufrufeToDo, KvaIgnored reserved1,
+    KvaIgnored reserved2);
 
 KVA_EXPORT KvaBool KVA_STDCALL StarteKorvana_CalcVergleichsmiete(
     KvaWindowHandle AppHandle, KvaWideString Datenbank, KvaWideString DBNutzer, KvaWideString DBPW,
     KvaWideString IDAuftrag, KvaWideString IDVerfahren, KvaWideString Dokumentenpfad,
     KvaWideString TempPfad, KvaWideString SV_Art, KvaWideString Modul, KvaWideString IDGebaeude,
     KvaWideString Marktdatenserver, KvaWideString Benutzer, KvaWideString Passwort,
-    KvaBool DatenAnzeigen, KvaBool ProgressWindow, KvaBool KaufmeldungAnzeigen,
-    double* RP_Ergebnis, double* RP_Kaufpreis, KvaSysString* RP_LabelText,
-    std::int32_t* RP_MaxStd, std::int32_t* RP_MaxAufrufe, std::int32_t* RP_AufrufeToDo,
+    KvaBool DatenAnzeigen, KvaBool ProgressWindow, KvaBool KaufmeldungAnzeigen, double* RP_Ergebnis,
+    double* RP_Kaufpreis, KvaSysString* RP_LabelText, std::int32_t* RP_MaxStd,
+    std::int32_t* RP_MaxAufrufe, std::int32_t* RP_AufrufeToDo,
     KvaBool* VergleichsmieteUeberschreiben);
 
 KVA_EXPORT void KVA_STDCALL StarteKorvana_getVorschaubild(

@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "common/error.h"
+#include "hostdb/dm_datenbank.h"
 #include "library/guarded_steps.h"
 #include "library/offline_meldung.h"
 #include "logging/nxLogging.h"
-#include "hostdb/dm_datenbank.h"
 #include "ui/backend.h"
 
 namespace kva::library {
@@ -17,8 +17,8 @@ namespace {
 bool anmeldenUndAblaufen(session::TKVA_Class& kva, const KartenVariante& variante) {
     const Anmeldung& a = variante.anmeldung;
     try {
-        if (!kva.ConnectToKVA(a.Datenbank, a.DBUser, a.DBPasswort, a.Benutzer, a.Passwort,
-                              a.Modul, a.IDAuftrag, a.Marktdatenserver, false)) {
+        if (!kva.ConnectToKVA(a.Datenbank, a.DBUser, a.DBPasswort, a.Benutzer, a.Passwort, a.Modul,
+                              a.IDAuftrag, a.Marktdatenserver, false)) {
             return false;
         }
         return variante.ablauf(kva);
@@ -50,6 +50,13 @@ bool runFlow(KvaWindowHandle AppHandle, const KartenVariante& variante) {
         steps.recordError(currentExceptionText());
     }
     steps.run([&] { kva.reset(); });
+    // The module outlives the call, its connection does not: no database work is left for the
+    // library's unload, where the client library may already be shut down.
+    steps.run([] {
+        if (hostdb::dm_datenbanken()) {
+            hostdb::dm_datenbanken()->Close_Ravix();
+        }
+    });
     steps.run([] { ui::setHostWindow(0); });
     if (steps.firstError()) {
         log::error(*steps.firstError());

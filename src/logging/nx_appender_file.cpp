@@ -10,9 +10,12 @@ constexpr int kRetryPauseMs = 50;
 
 std::string suffix(TNxLogAppenderFileStrategy strategy, const platform::DateTime& t) {
     switch (strategy) {
-    case NXLFS_SINGLEFILE: return "all";
-    case NXLFS_NEWFILES: return formatShortDate(t);
-    case NXLFS_RENAME: return "current";
+    case NXLFS_SINGLEFILE:
+        return "all";
+    case NXLFS_NEWFILES:
+        return formatShortDate(t);
+    case NXLFS_RENAME:
+        return "current";
     }
     return "all";
 }
@@ -37,9 +40,10 @@ bool TNxLogAppenderFile::writeOnce(const TNxLoggerMessage& aEvent, const std::st
     if (fStrategy == NXLFS_RENAME) {
         const std::string day = formatShortDate(aEvent.fTimestamp);
         if (day != fLastDate) {
-            if (platform::fileExists(target) &&
-                !platform::renameFile(target,
-                                      fDirectory + fFilenameBase + "_from_" + day + ".nxlog")) {
+            // Another process may have moved the file already today: never replace its copy.
+            const std::string moved = fDirectory + fFilenameBase + "_from_" + day + ".nxlog";
+            if (platform::fileExists(target) && !platform::fileExists(moved) &&
+                !platform::renameFile(target, moved)) {
                 return false;
             }
             fLastDate = day;

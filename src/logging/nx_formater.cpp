@@ -17,12 +17,18 @@ std::string field(const std::string& value) {
 
 const char* levelWord(TNxLoggerLevel level, bool withException) {
     switch (level) {
-    case NXLL_TRACE: return "trace";
-    case NXLL_DEBUG: return "debug";
-    case NXLL_INFO: return "info";
-    case NXLL_WARN: return "warn";
-    case NXLL_ERROR: return withException ? "exception" : "error";
-    case NXLL_FATAL: return "fatal";
+    case NXLL_TRACE:
+        return "trace";
+    case NXLL_DEBUG:
+        return "debug";
+    case NXLL_INFO:
+        return "info";
+    case NXLL_WARN:
+        return "warn";
+    case NXLL_ERROR:
+        return withException ? "exception" : "error";
+    case NXLL_FATAL:
+        return "fatal";
     }
     return "";
 }

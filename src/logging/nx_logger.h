@@ -21,9 +21,9 @@ public:
 
     void log(TNxLoggerLevel aLevel, std::string_view aModule, std::string_view aCategory,
              std::string_view aMessage);
-    void initializeFileLogging(const std::string& aApplicationId,
-                               const std::string& aLogDirectory, const std::string& aBaseFilename,
-                               int aRetryCount, TNxLogAppenderFileStrategy aStrategy);
+    void initializeFileLogging(const std::string& aApplicationId, const std::string& aLogDirectory,
+                               const std::string& aBaseFilename, int aRetryCount,
+                               TNxLogAppenderFileStrategy aStrategy);
 
     bool isEnabled(TNxLoggerLevel aLevel) const;
     std::string applicationId() const;

@@ -3,8 +3,8 @@
 namespace kva::logging {
 
 const char* categoryWord(TNxLoggerCategory category) {
-    static const char* const kWords[] = {"none",        "options", "running",   "calculating",
-                                         "fastrunning", "startup", "shutdown",  "reference",
+    static const char* const kWords[] = {"none",        "options", "running",  "calculating",
+                                         "fastrunning", "startup", "shutdown", "reference",
                                          "com",         "dcom",    "plugin"};
     return kWords[category];
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "session/ansi_text255.h"
+#include "session/download_abschluss.h"
 #include "shop/shop_records.h"
 
 namespace kva::shop {
@@ -29,10 +30,10 @@ public:
     TKVA_Class(const std::string& Datenbank, const std::string& DBNutzer, const std::string& DBPW,
                const std::string& IDAuftrag, const std::string& IDVerfahren,
                const std::string& Dokumentenpfad, const std::string& TempPfad,
-               const std::string& SV_Art, const std::string& Modul,
-               const std::string& IDGebaeude, const std::string& Marktdatenserver,
-               const std::string& Benutzer, const std::string& Passwort, bool DatenAnzeigen,
-               bool ProgressWindow, bool KaufmeldungAnzeigen);
+               const std::string& SV_Art, const std::string& Modul, const std::string& IDGebaeude,
+               const std::string& Marktdatenserver, const std::string& Benutzer,
+               const std::string& Passwort, bool DatenAnzeigen, bool ProgressWindow,
+               bool KaufmeldungAnzeigen);
     ~TKVA_Class();
     TKVA_Class(const TKVA_Class&) = delete;
     TKVA_Class& operator=(const TKVA_Class&) = delete;
@@ -89,16 +90,16 @@ public:
     std::string OP_V_Baujahr;
     std::string OP_L_GND, OP_L_RND, OP_L_AnzahlWG, OP_L_GAnteil, OP_L_Wohnflaeche,
         OP_L_Wohnflaeche_W;
-    std::string OP_OBS_Baujahr, OP_OBS_Wohnflaeche, OP_OBS_Grundstuecksflaeche,
-        OP_OBS_Objektart, OP_OBS_Erbbaurecht, OP_OBS_Objektkennung, OP_OBS_URL;
+    std::string OP_OBS_Baujahr, OP_OBS_Wohnflaeche, OP_OBS_Grundstuecksflaeche, OP_OBS_Objektart,
+        OP_OBS_Erbbaurecht, OP_OBS_Objektkennung, OP_OBS_URL;
     std::string OP_SV_NHKModell;
     std::string OP_L_Gewerbeflaeche, OP_L_Reinertragsanteilgewerbeprozent;
     double OP_Lat = 0.0, OP_Lon = 0.0;
     std::int32_t OP_Qualitaet = 0;
     std::int32_t OP_NehmeStandort = 0;
-    std::string OP_VP_Bodenwert, OP_VP_Geschosslage, OP_VP_AnzahlWohneinheiten,
-        OP_VP_Ausstattung, OP_VP_Wohnflaeche, OP_VP_Sondernutzungsrechtgarten, OP_VP_Aufzug,
-        OP_VP_Baujahr, OP_VP_Modernisierung;
+    std::string OP_VP_Bodenwert, OP_VP_Geschosslage, OP_VP_AnzahlWohneinheiten, OP_VP_Ausstattung,
+        OP_VP_Wohnflaeche, OP_VP_Sondernutzungsrechtgarten, OP_VP_Aufzug, OP_VP_Baujahr,
+        OP_VP_Modernisierung;
     double OP_Sachwertfaktor = 0.0, OP_Vergleichsmiete = 0.0, OP_Liegenschaftszinssatz = 0.0,
            OP_VergleichspreisETW = 0.0;
     std::string RP_MaxStd, RP_MaxAufrufe, RP_AufrufeToDo;
@@ -113,7 +114,11 @@ public:
     std::string P_ProxyAktiv, P_ProxyServer, P_ProxyPort;
 
 private:
+    // The client as erzeugeMarktdatenClient and ConnectToKVA create it.
+    std::unique_ptr<shop::TMarktdatenClient> erzeugeClient();
+
     Datenmodul datenmodul_ = Datenmodul::Ravix;
+    DatenbankDownloadAbschluss downloadAbschluss_;
 };
 
 } // namespace kva::session

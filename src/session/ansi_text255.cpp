@@ -15,6 +15,8 @@ AnsiText255& AnsiText255::operator=(std::string_view utf8) {
     return *this;
 }
 
-std::string AnsiText255::text() const { return platform::ansiToUtf8(ansi_); }
+std::string AnsiText255::text() const {
+    return platform::ansiToUtf8(ansi_);
+}
 
 } // namespace kva::session

@@ -11,7 +11,6 @@
 
 namespace kva::session {
 
-
 bool TKVA_Class::ConnectToKVA(const std::string& Datenbank, const std::string& DBUser,
                               const std::string& DBPasswort, const std::string& Benutzer,
                               const std::string& Passwort, const std::string& Modul,
@@ -31,7 +30,7 @@ bool TKVA_Class::ConnectToKVA(const std::string& Datenbank, const std::string& D
     if (!verbindeDatenbank()) {
         throw KvaError(kKeineDatenbank);
     }
-    MarktdatenClient = erzeugeClient(*this);
+    MarktdatenClient = erzeugeClient();
     if (MarktdatenClient->GetVersion() == "ABRECHNUNGSSERVICE_NICHT_ERREICHBAR") {
         throw KvaError(kShopOffline);
     }
@@ -61,9 +60,22 @@ bool TKVA_Class::verbindeDatenbank() {
     return modul->Connect_Ravix(P_DB, P_DBUSER, P_DBPASSWORT);
 }
 
+std::unique_ptr<shop::TMarktdatenClient> TKVA_Class::erzeugeClient() {
+    const std::string wsdlUrl = P_KVA.empty() ? std::string(shop::kBuiltInBaseAddress) +
+                                                    shop::kServicePath + shop::kWsdlSuffix
+                                              : P_KVA;
+    auto client = shop::TMarktdatenClient::create(false, P_EMAIL, P_PW, wsdlUrl,
+                                                  shop::kServiceNamespace, shop::kServiceName,
+                                                  P_ProxyAktiv, P_ProxyServer, P_ProxyPort);
+    if (datenmodul_ == Datenmodul::Ravix) {
+        client->setDownloadAbschluss(&downloadAbschluss_);
+    }
+    return client;
+}
+
 bool TKVA_Class::erzeugeMarktdatenClient() {
     try {
-        MarktdatenClient = erzeugeClient(*this);
+        MarktdatenClient = erzeugeClient();
         return true;
     } catch (const std::exception& e) {
         log::error("erzeugeMarktdatenClient", e.what());

@@ -41,7 +41,6 @@ public:
 
     // Name of the element being read (for error texts).
     std::string currentName() const;
-    std::size_t depth() const { return open_.size(); }
 
 private:
     platform::XmlEvent advance();

@@ -43,9 +43,9 @@ void advanceBar(BarState& bar, int W, int S) {
     }
 }
 
-std::shared_ptr<TAnimationThread> TAnimationThread::create(
-    std::shared_ptr<AnimationSurface> paintsurface, const TRect& paintrect, std::uint32_t bkColor,
-    std::uint32_t barcolor, int interval) {
+std::shared_ptr<TAnimationThread>
+TAnimationThread::create(std::shared_ptr<AnimationSurface> paintsurface, const TRect& paintrect,
+                         std::uint32_t bkColor, std::uint32_t barcolor, int interval) {
     std::shared_ptr<TAnimationThread> thread(new TAnimationThread());
     thread->FbkColor = bkColor;
     thread->FfgColor = barcolor;
@@ -80,7 +80,8 @@ void TAnimationThread::Execute() {
         const int W = std::max(FPaintRect.width(), 0);
         const int H = std::max(FPaintRect.height(), 0);
         const int S = W / 50;
-        std::vector<std::uint32_t> bitmap(static_cast<std::size_t>(W) * static_cast<std::size_t>(H));
+        std::vector<std::uint32_t> bitmap(static_cast<std::size_t>(W) *
+                                          static_cast<std::size_t>(H));
         BarState bar;
         // Only the stop flag is shared with the calling thread; drawing takes no lock of ours.
         while (!fTerminated) {

@@ -8,8 +8,7 @@ namespace kva::ui {
 
 namespace {
 
-template <typename Controls>
-auto* findIn(Controls& controls, const std::string& controlName) {
+template <typename Controls> auto* findIn(Controls& controls, const std::string& controlName) {
     const auto found = std::find_if(controls.begin(), controls.end(),
                                     [&](const auto& c) { return c->name == controlName; });
     return found == controls.end() ? nullptr : found->get();
@@ -131,9 +130,9 @@ void Form::setText(const std::string& controlName, const std::string& value) {
 void Form::select(const std::string& controlName, int index) {
     Control& c = control(controlName);
     const bool hasItems = c.kind == ControlKind::ComboBox || c.kind == ControlKind::DropDownList;
-    const int count = hasItems ? static_cast<int>(c.items.size())
-                               : c.kind == ControlKind::Grid ? static_cast<int>(c.rows.size())
-                                                             : -1;
+    const int count = hasItems                      ? static_cast<int>(c.items.size())
+                      : c.kind == ControlKind::Grid ? static_cast<int>(c.rows.size())
+                                                    : -1;
     if (count >= 0 && (index < -1 || index >= count)) {
         throw KvaError("Der Eintrag " + std::to_string(index) + " von \"" + controlName +
                        "\" existiert nicht.");
@@ -164,7 +163,8 @@ void Form::tick(const std::string& gridName, const std::vector<int>& rowPath, bo
         level = &row->children;
     }
     if (!row || !row->checkable) {
-        throw KvaError("Die Zeile von \"" + gridName + "\" gibt es nicht oder sie hat kein Häkchen.");
+        throw KvaError("Die Zeile von \"" + gridName +
+                       "\" gibt es nicht oder sie hat kein Häkchen.");
     }
     row->checked = checked;
     if (grid.onChange) {

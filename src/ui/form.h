@@ -56,10 +56,10 @@ public:
     int itemIndex = -1;             // selected entry, active page, selected grid row
     bool visible = true;
     bool enabled = true;
-    bool checked = false;  // check box and radio button
-    bool readOnly = false; // edits and memos
-    std::optional<std::uint32_t> color; // background colour 0xBBGGRR when set
-    std::string group;                  // radio buttons of one group exclude each other
+    bool checked = false;                        // check box and radio button
+    bool readOnly = false;                       // edits and memos
+    std::optional<std::uint32_t> color;          // background colour 0xBBGGRR when set
+    std::string group;                           // radio buttons of one group exclude each other
     ModalResult modalResult = ModalResult::None; // a button that closes the form with it
     bool isDefault = false;                      // Enter presses it
     bool isCancel = false;                       // Escape presses it
@@ -113,7 +113,7 @@ public:
     // modal result.
     void click(const std::string& controlName);
     void setText(const std::string& controlName, const std::string& value); // and onChange
-    void select(const std::string& controlName, int index);                  // and onChange
+    void select(const std::string& controlName, int index);                 // and onChange
     // Ticks or clears the check box of a grid row (rowPath: index at each level) and runs the
     // grid's onChange; raises KvaError for a row that does not exist or has no check box.
     void tick(const std::string& gridName, const std::vector<int>& rowPath, bool checked);

@@ -6,23 +6,32 @@ namespace kva::ui {
 
 namespace {
 
-constexpr ModalResult kAllResults[] = {ModalResult::None,  ModalResult::OK,    ModalResult::Cancel,
-                                       ModalResult::Yes,   ModalResult::No,    ModalResult::Abort,
+constexpr ModalResult kAllResults[] = {ModalResult::None,  ModalResult::OK,     ModalResult::Cancel,
+                                       ModalResult::Yes,   ModalResult::No,     ModalResult::Abort,
                                        ModalResult::Retry, ModalResult::Ignore, ModalResult::Close};
 
 } // namespace
 
 std::string modalResultName(ModalResult result) {
     switch (result) {
-    case ModalResult::None: return "None";
-    case ModalResult::OK: return "OK";
-    case ModalResult::Cancel: return "Cancel";
-    case ModalResult::Yes: return "Yes";
-    case ModalResult::No: return "No";
-    case ModalResult::Abort: return "Abort";
-    case ModalResult::Retry: return "Retry";
-    case ModalResult::Ignore: return "Ignore";
-    case ModalResult::Close: return "Close";
+    case ModalResult::None:
+        return "None";
+    case ModalResult::OK:
+        return "OK";
+    case ModalResult::Cancel:
+        return "Cancel";
+    case ModalResult::Yes:
+        return "Yes";
+    case ModalResult::No:
+        return "No";
+    case ModalResult::Abort:
+        return "Abort";
+    case ModalResult::Retry:
+        return "Retry";
+    case ModalResult::Ignore:
+        return "Ignore";
+    case ModalResult::Close:
+        return "Close";
     }
     return "None";
 }
@@ -38,19 +47,26 @@ std::optional<ModalResult> parseModalResult(std::string_view name) {
 
 std::string messageKindName(MessageKind kind) {
     switch (kind) {
-    case MessageKind::Information: return "Information";
-    case MessageKind::Warning: return "Warning";
-    case MessageKind::Error: return "Error";
-    case MessageKind::Question: return "Question";
+    case MessageKind::Information:
+        return "Information";
+    case MessageKind::Warning:
+        return "Warning";
+    case MessageKind::Error:
+        return "Error";
+    case MessageKind::Question:
+        return "Question";
     }
     return "Information";
 }
 
 std::vector<ModalResult> buttonsOf(MessageButtons buttons) {
     switch (buttons) {
-    case MessageButtons::OK: return {ModalResult::OK};
-    case MessageButtons::YesNo: return {ModalResult::Yes, ModalResult::No};
-    case MessageButtons::OKCancel: return {ModalResult::OK, ModalResult::Cancel};
+    case MessageButtons::OK:
+        return {ModalResult::OK};
+    case MessageButtons::YesNo:
+        return {ModalResult::Yes, ModalResult::No};
+    case MessageButtons::OKCancel:
+        return {ModalResult::OK, ModalResult::Cancel};
     case MessageButtons::YesNoCancel:
         return {ModalResult::Yes, ModalResult::No, ModalResult::Cancel};
     }
@@ -59,10 +75,13 @@ std::vector<ModalResult> buttonsOf(MessageButtons buttons) {
 
 ModalResult unaskedAnswer(MessageButtons buttons) {
     switch (buttons) {
-    case MessageButtons::OK: return ModalResult::OK;
-    case MessageButtons::YesNo: return ModalResult::No;
+    case MessageButtons::OK:
+        return ModalResult::OK;
+    case MessageButtons::YesNo:
+        return ModalResult::No;
     case MessageButtons::OKCancel:
-    case MessageButtons::YesNoCancel: return ModalResult::Cancel;
+    case MessageButtons::YesNoCancel:
+        return ModalResult::Cancel;
     }
     return ModalResult::Cancel;
 }

@@ -20,7 +20,8 @@ TEST(Text, InvalidInputBecomesReplacementCharacter) {
 TEST(Text, Cp1252MapsTheSpecialRangeAndReplacesTheRest) {
     EXPECT_EQ(cp1252ToUtf8("\x80\x96\xE4"), "€–ä");
     EXPECT_EQ(utf8ToCp1252("€–ä"), "\x80\x96\xE4");
-    EXPECT_EQ(utf8ToCp1252("Łódź 😀"), "?ód? ?");
+    EXPECT_EQ(utf8ToCp1252("Łódź 😀"), "?\xF3"
+                                      "d? ?");
 }
 
 TEST(Text, CutsAndCountsCodePointsNotBytes) {

@@ -135,12 +135,11 @@ TEST(OfflineMeldungTest, TransportWordsBecomeTheOfflineMessage) {
         const char* text;
         bool offline;
     };
-    for (const Fall& fall : {Fall{"Verbindung zu host:8080 abgelehnt", true},
-                             Fall{"kein gültiger soapaction-Kopf", true},
-                             Fall{"ZEITLIMIT überschritten", true},
-                             Fall{"wsdl nicht lesbar", true}, Fall{"Ungültiger header", true},
-                             Fall{"Port 8081 belegt", false},
-                             Fall{"Anmeldedaten unbekannt", false}}) {
+    for (const Fall& fall :
+         {Fall{"Verbindung zu host:8080 abgelehnt", true},
+          Fall{"kein gültiger soapaction-Kopf", true}, Fall{"ZEITLIMIT überschritten", true},
+          Fall{"wsdl nicht lesbar", true}, Fall{"Ungültiger header", true},
+          Fall{"Port 8081 belegt", false}, Fall{"Anmeldedaten unbekannt", false}}) {
         EXPECT_EQ(meldungFuerFehler(fall.text), fall.offline ? offline : fall.text) << fall.text;
     }
     EXPECT_EQ(fehlerboxText("X"), "Folgender Fehler ist aufgetreten: \r\nX");
@@ -160,8 +159,13 @@ struct FaktorLauf {
              const std::string& c) {
         FaktorVariante v;
         v.mitProtokoll = alsStarteKorvana;
-        v.ziele = {&ergebnis, &kaufpreis, alsStarteKorvana ? &label : nullptr,
-                   alsStarteKorvana ? nullptr : &sysLabel, &maxStd, &maxAufrufe, &aufrufeToDo,
+        v.ziele = {&ergebnis,
+                   &kaufpreis,
+                   alsStarteKorvana ? &label : nullptr,
+                   alsStarteKorvana ? nullptr : &sysLabel,
+                   &maxStd,
+                   &maxAufrufe,
+                   &aufrufeToDo,
                    alsStarteKorvana ? nullptr : &ueberschreiben};
         v.erzeugeSession = [] { return std::make_unique<kva::session::TKVA_Class>(); };
         v.ablauf = [&](kva::session::TKVA_Class& kva) {

@@ -64,8 +64,8 @@ TEST(FaktorExportTest, StarteKorvanaLogsIntoTheDailyFileAndCleansUp) {
     HostFolder folder;
     folder.run("StarteKorvana", {{"AppHandle", "1"}});
     const std::string log = folder.logText();
-    for (const char* line : {"DBPW: ***", "testlog Nummer: 1", "testlog Nummer: 2",
-                             "testlog Nummer: 3"}) {
+    for (const char* line :
+         {"DBPW: ***", "testlog Nummer: 1", "testlog Nummer: 2", "testlog Nummer: 3"}) {
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
     }
 }
@@ -76,7 +76,7 @@ TEST(FaktorExportTest, LongArgumentReachesTheSessionAsIts255FirstCharacters) {
     const HostRun run = folder.run("StarteKorvana", {{"AppHandle", "1"}, {"Datenbank", lang}});
     expectCleanBoundary(run);
     const std::string log = folder.logText();
-    EXPECT_NE(log.find("DB: " + std::string(255, 'a') + " || DBUSER"), std::string::npos) << log;
+    EXPECT_NE(log.find("DB: " + std::string(255, 'a') + " -- DBUSER"), std::string::npos) << log;
 }
 
 TEST(KartenExportTest, AppHandleZeroReturnsFalseWithoutAnything) {

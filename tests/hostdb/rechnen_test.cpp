@@ -3,6 +3,7 @@
 
 #include "common/error.h"
 #include "hostdb/OV_Mathe.h"
+#include "hostdb/datum_text.h"
 #include "hostdb/dm_datenbank.h"
 #include "hostdb/dm_datenbank_bexo.h"
 #include "hostdb/hausnummer.h"
@@ -166,4 +167,30 @@ TEST(Ganzzahl, TiesToEven) {
     EXPECT_EQ(ganzzahlText(86.5), "86");
     EXPECT_EQ(ganzzahlText(87.5), "88");
     EXPECT_EQ(ganzzahlText(-2.5), "-2");
+}
+
+TEST(Datum, LocalTextsAreReadAlongTheFormats) {
+    kva::Locale german = kva::Locale::german();
+    kva::Locale us = german;
+    us.shortDateFormat = "M/d/yyyy";
+    us.longTimeFormat = "h:mm:ss tt";
+    struct Case {
+        const kva::Locale* locale;
+        const char* text;
+        std::optional<DbTimestamp> expected;
+    };
+    const Case cases[] = {
+        {&german, "23.12.2026 10:11:12", DbTimestamp{2026, 12, 23, 10, 11, 12}},
+        {&german, "01.02.2026", DbTimestamp{2026, 2, 1, 0, 0, 0}},
+        {&us, "12/23/2026 1:05:09 PM", DbTimestamp{2026, 12, 23, 13, 5, 9}},
+        {&us, "12/23/2026 12:00:00 AM", DbTimestamp{2026, 12, 23, 0, 0, 0}},
+        {&german, "gestern", std::nullopt},
+        {&german, "32.12.2026", std::nullopt},
+        {&german, "23.12.2026 10:11", std::nullopt},
+        {&german, "23.12.2026x", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(parseDatumZeit(*c.locale, c.text), c.expected) << c.text;
+    }
+    EXPECT_EQ(formatDatumZeit(german, {2026, 2, 3, 4, 5, 6}), "03.02.2026 04:05:06");
 }

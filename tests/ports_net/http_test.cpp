@@ -171,6 +171,7 @@ TEST_F(HttpContract, BodyShorterThanAnnouncedIsAnError) {
         EXPECT_NE(std::string(error.what()), "");
     }
     EXPECT_LE(body.size(), 100u);
+    EXPECT_THROW(response->read(piece, sizeof piece), KvaError);
 }
 
 TEST_F(HttpContract, RefusedConnectionNamesHostAndPort) {

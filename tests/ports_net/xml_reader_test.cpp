@@ -240,6 +240,8 @@ TEST(XmlReaderRejects, WithGermanTextNamingTheLine) {
     } catch (const KvaError& error) {
         EXPECT_NE(std::string(error.what()).find("Zeile 3"), std::string::npos) << error.what();
     }
+    // A failed document never turns into a clean end.
+    EXPECT_THROW(reader->next(), KvaError);
 }
 
 // A cut-off answer ends with End: what was read is a prefix of the full document's events, no

@@ -14,11 +14,7 @@ using kva::session::TKVA_Class;
 
 namespace {
 
-// The logger settles on its folder at its first line: give the whole program one of its own.
-const TempFolder& hostFolder() {
-    static const TempFolder folder("KORVANA_HOST_DIR");
-    return folder;
-}
+const TempFolder& kSetBeforeTheFirstTest = hostFolder();
 
 std::string allLogText() {
     std::string text;
@@ -33,10 +29,9 @@ std::string allLogText() {
 
 std::unique_ptr<TKVA_Class> faktorSession(const std::string& dbPasswort = "dbgeheim",
                                           const std::string& shopPasswort = "shopgeheim") {
-    return std::make_unique<TKVA_Class>("srv:/daten/job.fdb", "SYSDBA", dbPasswort, "17", "23",
-                                        "/dok", "/tmp/k", "12", "8", "5",
-                                        "https://kva.example/wsdl", "anna@example.de",
-                                        shopPasswort, true, false, true);
+    return std::make_unique<TKVA_Class>(
+        "srv:/daten/job.fdb", "SYSDBA", dbPasswort, "17", "23", "/dok", "/tmp/k", "12", "8", "5",
+        "https://kva.example/wsdl", "anna@example.de", shopPasswort, true, false, true);
 }
 
 TEST(TKVA_ClassTest, PlainConstructorLeavesEverythingEmpty) {
@@ -58,14 +53,19 @@ TEST(TKVA_ClassTest, PlainConstructorLeavesEverythingEmpty) {
 
 TEST(TKVA_ClassTest, CreateStoresEachArgumentInItsField) {
     const auto kva = faktorSession();
-    const std::pair<std::string, std::string> fields[] = {
-        {kva->P_DB, "srv:/daten/job.fdb"}, {kva->P_DBUSER, "SYSDBA"},
-        {kva->P_DBPASSWORT, "dbgeheim"},   {kva->P_ID, "17"},
-        {kva->P_IDV, "23"},                {kva->P_PDF, "/dok"},
-        {kva->P_TEMP, "/tmp/k"},           {kva->P_Art, "12"},
-        {kva->P_MNR, "8"},                 {kva->P_IDG, "5"},
-        {kva->P_KVA, "https://kva.example/wsdl"}, {kva->P_EMAIL, "anna@example.de"},
-        {kva->P_PW, "shopgeheim"}};
+    const std::pair<std::string, std::string> fields[] = {{kva->P_DB, "srv:/daten/job.fdb"},
+                                                          {kva->P_DBUSER, "SYSDBA"},
+                                                          {kva->P_DBPASSWORT, "dbgeheim"},
+                                                          {kva->P_ID, "17"},
+                                                          {kva->P_IDV, "23"},
+                                                          {kva->P_PDF, "/dok"},
+                                                          {kva->P_TEMP, "/tmp/k"},
+                                                          {kva->P_Art, "12"},
+                                                          {kva->P_MNR, "8"},
+                                                          {kva->P_IDG, "5"},
+                                                          {kva->P_KVA, "https://kva.example/wsdl"},
+                                                          {kva->P_EMAIL, "anna@example.de"},
+                                                          {kva->P_PW, "shopgeheim"}};
     for (const auto& [actual, expected] : fields) {
         EXPECT_EQ(actual, expected);
     }
@@ -78,12 +78,12 @@ TEST(TKVA_ClassTest, CreateStoresEachArgumentInItsField) {
 }
 
 TEST(TKVA_ClassTest, CreationLogLineMasksTheDatabasePasswordAndOmitsTheShopPassword) {
-    hostFolder();
     faktorSession("Db-Pw-4711", "Shop-Pw-0815");
     const std::string log = allLogText();
-    EXPECT_NE(log.find("KVA: https://kva.example/wsdl || MNR: 8 || IDA: 17 || IDV: 23 || IDG: 5 "
-                       "|| DB: srv:/daten/job.fdb || DBUSER: SYSDBA || DBPW: *** || DOK: /dok "
-                       "|| ART: 12 || ANZ: -1 || PROGRESS: 0 || KAUFMELDUNG: -1 || TEMP: /tmp/k"),
+    // The log writes "|" as "-": the separators of the line read "--" in the file.
+    EXPECT_NE(log.find("KVA: https://kva.example/wsdl -- MNR: 8 -- IDA: 17 -- IDV: 23 -- IDG: 5 "
+                       "-- DB: srv:/daten/job.fdb -- DBUSER: SYSDBA -- DBPW: *** -- DOK: /dok "
+                       "-- ART: 12 -- ANZ: -1 -- PROGRESS: 0 -- KAUFMELDUNG: -1 -- TEMP: /tmp/k"),
               std::string::npos)
         << log;
     EXPECT_EQ(log.find("Db-Pw-4711"), std::string::npos);

@@ -15,12 +15,12 @@ public:
                 ("kva-session-" + std::to_string(seed()) + "-" + std::to_string(seed()));
         std::filesystem::create_directories(path_);
         if (variable_ != nullptr) {
-            setenv(variable_, path_.c_str(), 1);
+            setVariable(variable_, path_.string().c_str());
         }
     }
     ~TempFolder() {
         if (variable_ != nullptr) {
-            unsetenv(variable_);
+            setVariable(variable_, "");
         }
         std::error_code ignored;
         std::filesystem::remove_all(path_, ignored);
@@ -32,6 +32,22 @@ public:
     std::string str() const { return path_.string(); }
 
 private:
+    // An empty value counts as unset for the ports that read these variables.
+    static void setVariable(const char* name, const char* value) {
+#ifdef _WIN32
+        _putenv_s(name, value);
+#else
+        setenv(name, value, 1);
+#endif
+    }
+
     const char* variable_;
     std::filesystem::path path_;
 };
+
+// The host program's folder of the whole test program: the logger settles on it at its first
+// line, and "kva_config.ini" is read from it.
+inline const TempFolder& hostFolder() {
+    static const TempFolder folder("KORVANA_HOST_DIR");
+    return folder;
+}

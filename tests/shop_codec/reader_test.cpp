@@ -142,6 +142,16 @@ TEST_F(ReaderTest, ErgebnisDerivesErgebnisstringUnderGermanSettings) {
     EXPECT_EQ(service.ergebnisstring, "");
 }
 
+TEST_F(ReaderTest, HeaderAndUnknownElementsAroundTheResponseAreSkipped) {
+    answer("<S:Envelope xmlns:S=\"http://schemas.xmlsoap.org/soap/envelope/\"><S:Header><h>1</h>"
+           "</S:Header><S:Body><hinweis>x</hinweis><ns2:getVersionResponse xmlns:ns2=\"urn:x\">"
+           "<extra><return>falsch</return></extra><return>2.0</return></ns2:getVersionResponse>"
+           "</S:Body></S:Envelope>");
+    EXPECT_EQ(proxy->getVersion(), "2.0");
+    answer(response("getVersionAnders", "<return>1</return>"));
+    EXPECT_THAT(errorOf([&] { proxy->getVersion(); }), HasSubstr("\"getVersionResponse\""));
+}
+
 TEST_F(ReaderTest, FaultBecomesErrorWithFaultString) {
     const std::string fault = envelope("<S:Fault><faultcode>S:Server</faultcode>"
                                        "<faultstring>Benutzer unbekannt</faultstring></S:Fault>");

@@ -6,8 +6,7 @@ namespace korvana_host {
 
 namespace {
 
-template <typename Fn>
-Fn as(void* address) {
+template <typename Fn> Fn as(void* address) {
     return reinterpret_cast<Fn>(address);
 }
 
@@ -47,23 +46,21 @@ std::optional<bool> getVorschaubild(void* address, HostArguments& a) {
 
 std::optional<bool> ablaufGeocoding(void* address, HostArguments& a) {
     return as<StarteKorvana_ablaufGeocodingFn>(address)(
-               a.handle("AppHandle"), a.wide("Datenbank"), a.wide("DBUser"),
-               a.wide("DBPasswort"), a.wide("Benutzer"), a.wide("Passwort"),
-               a.wide("IDAuftrag")) != 0;
+               a.handle("AppHandle"), a.wide("Datenbank"), a.wide("DBUser"), a.wide("DBPasswort"),
+               a.wide("Benutzer"), a.wide("Passwort"), a.wide("IDAuftrag")) != 0;
 }
 
 std::optional<bool> karten(void* address, HostArguments& a) {
-    return as<StarteKorvana_KartenFn>(address)(a.handle("AppHandle"), a.wide("Datenbank"),
-                                               a.wide("DBUser"), a.wide("DBPasswort"),
-                                               a.wide("Benutzer"), a.wide("Passwort"),
-                                               a.wide("Modul"), a.wide("IDAuftrag")) != 0;
+    return as<StarteKorvana_KartenFn>(address)(
+               a.handle("AppHandle"), a.wide("Datenbank"), a.wide("DBUser"), a.wide("DBPasswort"),
+               a.wide("Benutzer"), a.wide("Passwort"), a.wide("Modul"), a.wide("IDAuftrag")) != 0;
 }
 
 std::optional<bool> downloads(void* address, HostArguments& a) {
     return as<StarteKorvana_DownloadsFn>(address)(
-               a.handle("AppHandle"), a.wide("Datenbank"), a.wide("DBUser"),
-               a.wide("DBPasswort"), a.wide("Benutzer"), a.wide("Passwort"), a.wide("Modul"),
-               a.wide("IDAuftrag"), a.boolean("Messagezeigen")) != 0;
+               a.handle("AppHandle"), a.wide("Datenbank"), a.wide("DBUser"), a.wide("DBPasswort"),
+               a.wide("Benutzer"), a.wide("Passwort"), a.wide("Modul"), a.wide("IDAuftrag"),
+               a.boolean("Messagezeigen")) != 0;
 }
 
 } // namespace

@@ -213,9 +213,9 @@ void HostArguments::collect(nlohmann::json& json, std::vector<std::string>& prob
             std::memcpy(&codePage, header, 2);
             std::memcpy(&elementSize, header + 2, 2);
             std::int32_t& refCount = refCountOfString(value);
-            if (refCount >= 0 && (codePage != 0 || elementSize != 1 || refCount != 1 ||
-                                  value[length] != '\0' ||
-                                  std::strlen(value) != static_cast<std::size_t>(length))) {
+            if (refCount >= 0 &&
+                (codePage != 0 || elementSize != 1 || refCount != 1 || value[length] != '\0' ||
+                 std::strlen(value) != static_cast<std::size_t>(length))) {
                 problems.push_back(name + ": the string block's header is wrong");
             }
             releaseReference(refCount, value - kStringHeader);

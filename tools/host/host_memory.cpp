@@ -83,6 +83,8 @@ char16_t* sysAllocString(const char16_t* text, std::uint32_t length) {
     return gSysAlloc(text, length);
 }
 
-void sysFreeString(char16_t* text) { gSysFree(text); }
+void sysFreeString(char16_t* text) {
+    gSysFree(text);
+}
 
 } // namespace korvana_host

@@ -3,9 +3,9 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <climits>
 #include <dlfcn.h>
 #include <unistd.h>
-#include <climits>
 #endif
 
 namespace korvana_host {
@@ -22,6 +22,10 @@ void* loadLibrary(const std::string& path, std::string& error) {
 
 void* symbolOf(void* library, const char* name) {
     return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
+}
+
+void unloadLibrary(void* library) {
+    FreeLibrary(static_cast<HMODULE>(library));
 }
 
 std::string defaultLibraryPath(const char*) {
@@ -42,7 +46,13 @@ void* loadLibrary(const std::string& path, std::string& error) {
     return handle;
 }
 
-void* symbolOf(void* library, const char* name) { return dlsym(library, name); }
+void* symbolOf(void* library, const char* name) {
+    return dlsym(library, name);
+}
+
+void unloadLibrary(void* library) {
+    dlclose(library);
+}
 
 std::string defaultLibraryPath(const char* argv0) {
     char buffer[PATH_MAX] = {};

@@ -1,8 +1,6 @@
 // korvana-host: a stand-in for the host program. Calls one export of the library with the
 // arguments laid out as a host lays them out and prints one JSON object with the result, every
 // out-value, what the user was shown and an error that escaped.
-#include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -135,6 +133,7 @@ int main(int argc, char** argv) {
     }
     output["boundaryFaults"] = faults;
     std::cout << output.dump(2) << std::endl;
+    korvana_host::unloadLibrary(library);
     if (!faults.empty()) {
         return kExitBoundaryFault;
     }

@@ -44,14 +44,18 @@ bool setUserInterface(void*, const std::string& mode, const std::string& answers
     return true;
 }
 
-nlohmann::json shownToUser(void*) { return nlohmann::json::array(); }
+nlohmann::json shownToUser(void*) {
+    return nlohmann::json::array();
+}
 
 EscapedErrorCatcher::EscapedErrorCatcher(void* library) : library_(library) {
     gEscaped.clear();
     handler_ = AddVectoredExceptionHandler(1, onException);
 }
 
-EscapedErrorCatcher::~EscapedErrorCatcher() { RemoveVectoredExceptionHandler(handler_); }
+EscapedErrorCatcher::~EscapedErrorCatcher() {
+    RemoveVectoredExceptionHandler(handler_);
+}
 
 std::string EscapedErrorCatcher::take() {
     std::string text = gEscaped;
@@ -63,8 +67,7 @@ std::string EscapedErrorCatcher::take() {
 
 namespace {
 
-template <typename Fn>
-Fn helper(void* library, const char* name) {
+template <typename Fn> Fn helper(void* library, const char* name) {
     return reinterpret_cast<Fn>(symbolOf(library, name));
 }
 

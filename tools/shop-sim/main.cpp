@@ -117,10 +117,13 @@ bool applyFault(const Json& fault, const httplib::Request& request, httplib::Res
         response.set_content(shopsim::faultEnvelope(fault.value("faultstring", "Interner Fehler")),
                              "text/xml; charset=utf-8");
     } else if (kind == "truncated") {
-        // Cut inside the answer's elements, well before the envelope closes.
-        const std::size_t cut = normal.body.find("Response", normal.body.find("<S:Body>")) + 30;
-        response.set_content(normal.body.substr(0, std::min(cut, normal.body.size() / 2 + 1)),
-                             normal.contentType);
+        // Cut inside the first result element, so that elements stay open.
+        std::size_t cut = normal.body.find("<return");
+        if (cut == std::string::npos) {
+            cut = normal.body.find("Response");
+        }
+        cut = std::min(cut + 12, normal.body.size() - 1);
+        response.set_content(normal.body.substr(0, cut), normal.contentType);
     } else if (kind == "garbage") {
         response.set_content(std::string("\x01\x7f garbage <<& \xff\xfe ]]>", 22), "text/xml");
     } else if (kind == "html") {

@@ -8,8 +8,7 @@
 
 extern "C" {
 
-KVA_EXPORT char16_t* korvana_standin_sys_alloc_string(const char16_t* text,
-                                                      std::uint32_t length) {
+KVA_EXPORT char16_t* korvana_standin_sys_alloc_string(const char16_t* text, std::uint32_t length) {
     return kva::platform::host::sysAllocString(text, length);
 }
 

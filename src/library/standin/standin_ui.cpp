@@ -1,21 +1,30 @@
 // Helpers of the Linux build for the host stand-in: which user answers the library's windows,
 // and what that user was shown.
 #include <exception>
+#include <iostream>
+#include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "library/korvana_exports.h"
 #include "logging/nxLogging.h"
+#include "ui/console/console_backend.h"
 #include "ui/headless/headless_backend.h"
 
 extern "C" {
 
-// mode "headless" (answers from the file, or the unasked answers without one) or "console".
+// mode "headless" (answers from the file, or the unasked answers without one) or "console" (the
+// person at the terminal; the forms go to stderr so that stdout stays the host's JSON).
 // Returns 0 on success.
 KVA_EXPORT int korvana_standin_set_ui(const char* mode, const char* answersFile) {
     try {
         const std::string wanted = mode != nullptr ? mode : "headless";
+        if (wanted == "console") {
+            kva::ui::setBackend(
+                std::make_unique<kva::ui::console::ConsoleBackend>(std::cin, std::cerr));
+            return 0;
+        }
         if (wanted != "headless") {
             return 1;
         }

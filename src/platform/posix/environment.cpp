@@ -29,17 +29,22 @@ std::string executablePath() {
 DateTime fromClock(bool utc) {
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch())
-                        .count() %
-                    1000;
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
+        1000;
     std::tm parts{};
     if (utc) {
         ::gmtime_r(&seconds, &parts);
     } else {
         ::localtime_r(&seconds, &parts);
     }
-    return DateTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour,
-                    parts.tm_min,         parts.tm_sec,     static_cast<int>(ms < 0 ? 0 : ms)};
+    return DateTime{parts.tm_year + 1900,
+                    parts.tm_mon + 1,
+                    parts.tm_mday,
+                    parts.tm_hour,
+                    parts.tm_min,
+                    parts.tm_sec,
+                    static_cast<int>(ms < 0 ? 0 : ms)};
 }
 
 } // namespace

@@ -28,11 +28,20 @@ std::string escape(const std::string& field) {
     std::string out;
     for (char c : field) {
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -81,8 +90,8 @@ std::string serialize(const RegistryHive& hive) {
             if (const auto* s = std::get_if<std::string>(&value)) {
                 out += "S\t" + escape(name) + "\t" + escape(*s) + "\n";
             } else {
-                out += "D\t" + escape(name) + "\t" + std::to_string(std::get<std::uint32_t>(value)) +
-                       "\n";
+                out += "D\t" + escape(name) + "\t" +
+                       std::to_string(std::get<std::uint32_t>(value)) + "\n";
             }
         }
     }
@@ -148,8 +157,8 @@ void changeHive(const std::function<bool(RegistryHive&)>& change) {
     if (!change(hive)) {
         return;
     }
-    const std::string temporary = hivePath + "." + std::to_string(processId()) + "." +
-                                  std::to_string(threadId()) + ".tmp";
+    const std::string temporary =
+        hivePath + "." + std::to_string(processId()) + "." + std::to_string(threadId()) + ".tmp";
     if (!writeWholeFile(temporary, serialize(hive)) || !renameFile(temporary, hivePath)) {
         removeFile(temporary);
         throw KvaError(kStoreError);

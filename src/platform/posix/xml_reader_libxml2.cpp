@@ -98,6 +98,7 @@ public:
     Libxml2Reader& operator=(const Libxml2Reader&) = delete;
 
     XmlEvent next() override {
+        raiseFailure();
         while (events_.empty() && !finished_) {
             feed();
         }
@@ -135,19 +136,21 @@ private:
         if (inputEnded_) {
             dropTagsOfCutOffTail(queued);
         }
-        if (callbackFailure_) {
-            finished_ = true;
-            std::rethrow_exception(callbackFailure_);
-        }
-        if (!failure_.empty()) {
-            finished_ = true;
-            events_.clear();
-            throw KvaError(failure_);
-        }
+        raiseFailure();
         // Whatever the parser reports while closing a cut-off input is the cut itself; the
         // caller sees it as missing end tags.
         if (inputEnded_) {
             finished_ = true;
+        }
+    }
+
+    // A failed document stays failed: every later call raises the same error.
+    void raiseFailure() const {
+        if (callbackFailure_) {
+            std::rethrow_exception(callbackFailure_);
+        }
+        if (!failure_.empty()) {
+            throw KvaError(failure_);
         }
     }
 

@@ -19,7 +19,7 @@ struct ActionShape {
 
 const std::map<std::string, ActionShape>& formActions() {
     static const std::map<std::string, ActionShape> actions = {
-        {"click", {1}}, {"text", {1}},  {"select", {2}}, {"tick", {2}},
+        {"click", {1}},  {"text", {1}},  {"select", {2}}, {"tick", {2}},
         {"untick", {2}}, {"timer", {1}}, {"close", {1}}};
     return actions;
 }

@@ -119,8 +119,8 @@ ModalResult HeadlessBackend::answerFor(const MessageBox& box) {
     }
     const std::vector<ModalResult> offered = buttonsOf(box.buttons);
     if (std::find(offered.begin(), offered.end(), *answer) == offered.end()) {
-        throw KvaError("Die Antwort " + modalResultName(*answer) +
-                       " ist bei der Meldung \"" + box.text + "\" nicht möglich.");
+        throw KvaError("Die Antwort " + modalResultName(*answer) + " ist bei der Meldung \"" +
+                       box.text + "\" nicht möglich.");
     }
     return *answer;
 }
@@ -139,7 +139,14 @@ void HeadlessBackend::show(Form& form) {
     if (form.onShow) {
         form.onShow();
     }
-    record({"window", form.caption, form.name, {}, {}});
+    // What the user reads in a wait window is its labels.
+    std::string labels;
+    for (const auto& c : form.controls) {
+        if (c->kind == ControlKind::Label && form.isShowing(*c) && !c->text.empty()) {
+            labels += (labels.empty() ? "" : "\n") + c->text;
+        }
+    }
+    record({"window", form.caption, labels, {}, {}});
 }
 
 void HeadlessBackend::hide(Form& form) {
@@ -169,8 +176,7 @@ void HeadlessBackend::setCursorBusy(Form& form, bool busy) {
     windows_[&form].busy = busy;
 }
 
-std::shared_ptr<AnimationSurface> HeadlessBackend::surface(Form& form,
-                                                           const std::string& control) {
+std::shared_ptr<AnimationSurface> HeadlessBackend::surface(Form& form, const std::string& control) {
     form.control(control);
     const std::lock_guard lock(mutex_);
     auto& slot = windows_[&form].surfaces[control];

@@ -19,7 +19,7 @@ namespace kva::ui::headless {
 struct ShownRecord {
     std::string kind;        // "message", "form" (modal), "window" (non-modal) or "balloon"
     std::string caption;     // window caption, balloon title
-    std::string text;        // message text, form name, balloon text
+    std::string text;        // message text, form name, a window's labels, balloon text
     std::string messageKind; // "Information", "Warning", "Error", "Question" for messages
     std::string answer;      // the button the user chose ("OK", "No", ...), for modal ones
 };

@@ -12,8 +12,9 @@ bool RecordingSurface::drawFrame(int x, int y, int width, int height,
     if (pixels.size() >= w * h && w > 0) {
         frame.firstRow.assign(pixels.begin(), pixels.begin() + static_cast<std::ptrdiff_t>(w));
         for (std::size_t row = 1; row < h && frame.columnsUniform; ++row) {
-            frame.columnsUniform = std::equal(frame.firstRow.begin(), frame.firstRow.end(),
-                                              pixels.begin() + static_cast<std::ptrdiff_t>(row * w));
+            frame.columnsUniform =
+                std::equal(frame.firstRow.begin(), frame.firstRow.end(),
+                           pixels.begin() + static_cast<std::ptrdiff_t>(row * w));
         }
     }
     const std::lock_guard lock(mutex_);

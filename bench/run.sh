@@ -1,0 +1,11 @@
+#!/bin/sh
+# Builds the benchmark natively without sanitizers and prints its figures. Warnings are not
+# errors here: GCC 12 reports false -Wrestrict findings in std::string code at -O3.
+# Usage: bench/run.sh [--mb N]
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${KVA_BENCH_BUILD:-$root/build/client/release}
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKVA_SANITIZE=OFF \
+    -DKVA_TESTS=OFF -DKVA_WERROR=OFF >/dev/null
+cmake --build "$build" --target shop_bench >/dev/null
+"$build/bench/shop_bench" "$@"

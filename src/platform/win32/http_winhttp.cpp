@@ -1,0 +1,358 @@
+// HTTP(S) exchanges on WinHTTP in synchronous mode on the caller's thread. WinHttpReadData
+// blocks until the next piece of the body is in (bounded by the receive time-out), so memory
+// stays at the caller's buffer.
+#include <windows.h>
+
+#include <winhttp.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "common/error.h"
+#include "common/text.h"
+#include "platform/http.h"
+#include "platform/win32/wide_text.h"
+
+namespace kva::platform {
+namespace {
+
+using win32::narrow;
+using win32::widen;
+
+const char* const kTimeoutText = "Das Zeitlimit für den Vorgang wurde überschritten.";
+
+// Owns one WinHTTP handle.
+class InternetHandle {
+public:
+    InternetHandle() = default;
+    explicit InternetHandle(HINTERNET handle) : handle_(handle) {}
+    ~InternetHandle() {
+        if (handle_) {
+            WinHttpCloseHandle(handle_);
+        }
+    }
+    InternetHandle(const InternetHandle&) = delete;
+    InternetHandle& operator=(const InternetHandle&) = delete;
+    InternetHandle& operator=(InternetHandle&& other) noexcept {
+        std::swap(handle_, other.handle_);
+        return *this;
+    }
+
+    HINTERNET get() const { return handle_; }
+    explicit operator bool() const { return handle_ != nullptr; }
+
+private:
+    HINTERNET handle_ = nullptr;
+};
+
+// Frees what WinHttpGetIEProxyConfigForCurrentUser allocated.
+struct UserProxySettings {
+    WINHTTP_CURRENT_USER_IE_PROXY_CONFIG config{};
+    bool read = false;
+    UserProxySettings() { read = WinHttpGetIEProxyConfigForCurrentUser(&config) != FALSE; }
+    ~UserProxySettings() {
+        GlobalFree(config.lpszAutoConfigUrl);
+        GlobalFree(config.lpszProxy);
+        GlobalFree(config.lpszProxyBypass);
+    }
+    UserProxySettings(const UserProxySettings&) = delete;
+    UserProxySettings& operator=(const UserProxySettings&) = delete;
+};
+
+struct ParsedUrl {
+    std::wstring host;
+    std::wstring pathAndQuery;
+    INTERNET_PORT port = 0;
+    bool secure = false;
+};
+
+class WinHttpResponse : public HttpResponse {
+public:
+    WinHttpResponse(const HttpRequest& request, const HttpOptions& options)
+        : url_(request.url), proxy_(options.proxy) {
+        const ParsedUrl parsed = parse(request.url);
+        target_ = narrow(parsed.host) + ":" + std::to_string(parsed.port);
+        if (request.method != "GET" && request.method != "POST") {
+            throw KvaError("Die HTTP-Methode \"" + request.method + "\" wird nicht unterstützt.");
+        }
+        openSession(options);
+        connection_ =
+            InternetHandle(WinHttpConnect(session_.get(), parsed.host.c_str(), parsed.port, 0));
+        if (!connection_) {
+            raiseError(GetLastError());
+        }
+        const std::wstring method = widen(request.method);
+        request_ = InternetHandle(
+            WinHttpOpenRequest(connection_.get(), method.c_str(), parsed.pathAndQuery.c_str(),
+                               nullptr, WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
+                               parsed.secure ? WINHTTP_FLAG_SECURE : 0));
+        if (!request_) {
+            raiseError(GetLastError());
+        }
+        configureRequest(request, options);
+        exchange(request);
+    }
+
+    int status() const override { return status_; }
+
+    std::string header(const std::string& name) const override {
+        const std::string wanted = text::toLowerAscii(name);
+        for (const auto& [key, value] : headers_) {
+            if (key == wanted) {
+                return value;
+            }
+        }
+        return {};
+    }
+
+    std::size_t read(char* buffer, std::size_t size) override {
+        if (size == 0 || finished_) {
+            return 0;
+        }
+        const DWORD wanted = size > 0x10000000 ? 0x10000000 : static_cast<DWORD>(size);
+        DWORD got = 0;
+        if (!WinHttpReadData(request_.get(), buffer, wanted, &got)) {
+            finished_ = true;
+            raiseError(GetLastError());
+        }
+        received_ += got;
+        if (got == 0) {
+            finished_ = true;
+            checkComplete();
+        }
+        return got;
+    }
+
+private:
+    ParsedUrl parse(const std::string& url) {
+        const std::wstring wide = widen(url);
+        URL_COMPONENTS parts{};
+        parts.dwStructSize = sizeof parts;
+        parts.dwHostNameLength = static_cast<DWORD>(-1);
+        parts.dwUrlPathLength = static_cast<DWORD>(-1);
+        parts.dwExtraInfoLength = static_cast<DWORD>(-1);
+        parts.dwSchemeLength = static_cast<DWORD>(-1);
+        if (!WinHttpCrackUrl(wide.c_str(), static_cast<DWORD>(wide.size()), 0, &parts) ||
+            (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS) ||
+            parts.dwHostNameLength == 0) {
+            throw KvaError("Die Adresse " + url +
+                           " ist ungültig: " + win32::errorText(GetLastError(), winHttpModule()));
+        }
+        ParsedUrl parsed;
+        parsed.host.assign(parts.lpszHostName, parts.dwHostNameLength);
+        parsed.pathAndQuery.assign(parts.lpszUrlPath ? parts.lpszUrlPath : L"",
+                                   parts.dwUrlPathLength);
+        if (parts.lpszExtraInfo) {
+            parsed.pathAndQuery.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
+        }
+        if (parsed.pathAndQuery.empty()) {
+            parsed.pathAndQuery = L"/";
+        }
+        parsed.port = parts.nPort;
+        parsed.secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
+        return parsed;
+    }
+
+    void openSession(const HttpOptions& options) {
+        if (!options.proxy.empty()) {
+            const std::wstring proxy = widen(options.proxy);
+            // The configured proxy serves every host, loopback included.
+            session_ = InternetHandle(
+                WinHttpOpen(L"Korvana", WINHTTP_ACCESS_TYPE_NAMED_PROXY, proxy.c_str(), L"", 0));
+        } else {
+            session_ =
+                InternetHandle(WinHttpOpen(L"Korvana", WINHTTP_ACCESS_TYPE_NO_PROXY,
+                                           WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
+            usesUserProxy_ = true;
+        }
+        if (!session_) {
+            throw KvaError("Die HTTP-Verbindung konnte nicht angelegt werden.");
+        }
+        const int connectMs = std::max(options.connectTimeoutMs, 1);
+        const int receiveMs = std::max(options.receiveTimeoutMs, 1);
+        if (!WinHttpSetTimeouts(session_.get(), connectMs, connectMs, receiveMs, receiveMs)) {
+            throw KvaError("Die HTTP-Verbindung konnte nicht angelegt werden.");
+        }
+    }
+
+    // Without an explicit proxy the user's settings apply: a fixed proxy, or a configuration
+    // script / automatic detection that names the proxy for this address.
+    void applyUserProxy() {
+        const UserProxySettings user;
+        if (!user.read) {
+            return;
+        }
+        WINHTTP_PROXY_INFO info{};
+        if (user.config.fAutoDetect || user.config.lpszAutoConfigUrl) {
+            WINHTTP_AUTOPROXY_OPTIONS automatic{};
+            automatic.dwFlags = user.config.lpszAutoConfigUrl ? WINHTTP_AUTOPROXY_CONFIG_URL
+                                                              : WINHTTP_AUTOPROXY_AUTO_DETECT;
+            automatic.dwAutoDetectFlags =
+                WINHTTP_AUTO_DETECT_TYPE_DHCP | WINHTTP_AUTO_DETECT_TYPE_DNS_A;
+            automatic.lpszAutoConfigUrl = user.config.lpszAutoConfigUrl;
+            automatic.fAutoLogonIfChallenged = TRUE;
+            if (WinHttpGetProxyForUrl(session_.get(), widen(url_).c_str(), &automatic, &info)) {
+                WinHttpSetOption(request_.get(), WINHTTP_OPTION_PROXY, &info, sizeof info);
+                GlobalFree(info.lpszProxy);
+                GlobalFree(info.lpszProxyBypass);
+                return;
+            }
+        }
+        if (user.config.lpszProxy) {
+            info.dwAccessType = WINHTTP_ACCESS_TYPE_NAMED_PROXY;
+            info.lpszProxy = user.config.lpszProxy;
+            info.lpszProxyBypass = user.config.lpszProxyBypass;
+            WinHttpSetOption(request_.get(), WINHTTP_OPTION_PROXY, &info, sizeof info);
+        }
+    }
+
+    void configureRequest(const HttpRequest& request, const HttpOptions& options) {
+        (void)options;
+        if (usesUserProxy_) {
+            applyUserProxy();
+        }
+        // Redirects are answers like any other; the caller decides.
+        DWORD disable = WINHTTP_DISABLE_REDIRECTS;
+        WinHttpSetOption(request_.get(), WINHTTP_OPTION_DISABLE_FEATURE, &disable, sizeof disable);
+        std::wstring lines;
+        for (const auto& [name, value] : request.headers) {
+            lines += widen(name + ": " + value) + L"\r\n";
+        }
+        if (!lines.empty() && !WinHttpAddRequestHeaders(
+                                  request_.get(), lines.c_str(), static_cast<DWORD>(lines.size()),
+                                  WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE)) {
+            throw KvaError("Die HTTP-Anfrage konnte nicht aufgebaut werden.");
+        }
+    }
+
+    void exchange(const HttpRequest& request) {
+        const bool post = request.method == "POST";
+        if (post && request.body.size() > 0xFFFFFFFFu) {
+            throw KvaError("Die HTTP-Anfrage konnte nicht aufgebaut werden.");
+        }
+        const DWORD bodySize = post ? static_cast<DWORD>(request.body.size()) : 0;
+        void* body = post && bodySize > 0 ? const_cast<char*>(request.body.data()) : nullptr;
+        if (!WinHttpSendRequest(request_.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, body, bodySize,
+                                bodySize, 0) ||
+            !WinHttpReceiveResponse(request_.get(), nullptr)) {
+            raiseError(GetLastError());
+        }
+        DWORD code = 0;
+        DWORD codeSize = sizeof code;
+        if (!WinHttpQueryHeaders(
+                request_.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                WINHTTP_HEADER_NAME_BY_INDEX, &code, &codeSize, WINHTTP_NO_HEADER_INDEX)) {
+            raiseError(GetLastError());
+        }
+        status_ = static_cast<int>(code);
+        readHeaders();
+    }
+
+    void readHeaders() {
+        DWORD size = 0;
+        WinHttpQueryHeaders(request_.get(), WINHTTP_QUERY_RAW_HEADERS_CRLF,
+                            WINHTTP_HEADER_NAME_BY_INDEX, nullptr, &size, WINHTTP_NO_HEADER_INDEX);
+        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || size == 0) {
+            return;
+        }
+        std::wstring raw(size / sizeof(wchar_t) + 1, L'\0');
+        if (!WinHttpQueryHeaders(request_.get(), WINHTTP_QUERY_RAW_HEADERS_CRLF,
+                                 WINHTTP_HEADER_NAME_BY_INDEX, raw.data(), &size,
+                                 WINHTTP_NO_HEADER_INDEX)) {
+            return;
+        }
+        raw.resize(size / sizeof(wchar_t));
+        bool statusLine = true;
+        for (const std::string& line : text::split(narrow(raw), '\n')) {
+            if (statusLine) {
+                statusLine = false;
+                continue;
+            }
+            const auto colon = line.find(':');
+            if (colon == std::string::npos) {
+                continue;
+            }
+            const std::string name = text::toLowerAscii(text::trim(line.substr(0, colon)));
+            const std::string value = text::trim(line.substr(colon + 1));
+            headers_.emplace_back(name, value);
+            if (name == "content-length") {
+                announcedLength_ = std::strtoull(value.c_str(), nullptr, 10);
+                hasAnnouncedLength_ = true;
+            }
+        }
+    }
+
+    // A body that ends before the announced length is a broken answer, even when the transport
+    // reported a regular end.
+    void checkComplete() const {
+        if (hasAnnouncedLength_ && received_ < announcedLength_) {
+            throw KvaError("Die Antwort von " + target_ +
+                           " wurde vorzeitig beendet: " + std::to_string(received_) + " von " +
+                           std::to_string(announcedLength_) + " Bytes empfangen.");
+        }
+    }
+
+    static HMODULE winHttpModule() { return GetModuleHandleW(L"winhttp.dll"); }
+
+    [[noreturn]] void raiseError(DWORD code) const {
+        const std::string detail = win32::errorText(code, winHttpModule());
+        switch (code) {
+        case ERROR_WINHTTP_TIMEOUT:
+            throw KvaError(kTimeoutText);
+        case ERROR_WINHTTP_NAME_NOT_RESOLVED:
+            if (!proxy_.empty()) {
+                throw KvaError("Der Proxy " + proxy_ + " wurde nicht gefunden: " + detail);
+            }
+            throw KvaError("Der Server " + target_ + " wurde nicht gefunden: " + detail);
+        case ERROR_WINHTTP_CANNOT_CONNECT:
+            if (!proxy_.empty()) {
+                throw KvaError("Verbindung zum Proxy " + proxy_ + " für " + target_ +
+                               " nicht möglich: " + detail);
+            }
+            throw KvaError("Verbindung zu " + target_ + " nicht möglich: " + detail);
+        case ERROR_WINHTTP_SECURE_FAILURE:
+        case ERROR_WINHTTP_SECURE_CERT_CN_INVALID:
+        case ERROR_WINHTTP_SECURE_CERT_DATE_INVALID:
+        case ERROR_WINHTTP_SECURE_INVALID_CA:
+        case ERROR_WINHTTP_SECURE_CERT_REV_FAILED:
+        case ERROR_WINHTTP_SECURE_CERT_REVOKED:
+        case ERROR_WINHTTP_SECURE_INVALID_CERT:
+        case ERROR_WINHTTP_SECURE_CERT_WRONG_USAGE:
+        case ERROR_WINHTTP_SECURE_CHANNEL_ERROR:
+            throw KvaError("Die sichere Verbindung zu " + target_ +
+                           " konnte nicht hergestellt werden: " + detail);
+        case ERROR_WINHTTP_CONNECTION_ERROR:
+        case ERROR_WINHTTP_INVALID_SERVER_RESPONSE:
+            throw KvaError("Die Verbindung zu " + target_ + " wurde unterbrochen: " + detail);
+        case ERROR_WINHTTP_INVALID_URL:
+        case ERROR_WINHTTP_UNRECOGNIZED_SCHEME:
+            throw KvaError("Die Adresse " + url_ + " ist ungültig: " + detail);
+        default:
+            throw KvaError("HTTP-Fehler bei " + target_ + ": " + detail);
+        }
+    }
+
+    std::string url_;
+    std::string target_;
+    std::string proxy_;
+    bool usesUserProxy_ = false;
+    // Closed in reverse order: request, connection, session.
+    InternetHandle session_;
+    InternetHandle connection_;
+    InternetHandle request_;
+    std::vector<std::pair<std::string, std::string>> headers_;
+    int status_ = 0;
+    unsigned long long announcedLength_ = 0;
+    bool hasAnnouncedLength_ = false;
+    unsigned long long received_ = 0;
+    bool finished_ = false;
+};
+
+} // namespace
+
+std::unique_ptr<HttpResponse> httpSend(const HttpRequest& request, const HttpOptions& options) {
+    return std::make_unique<WinHttpResponse>(request, options);
+}
+
+} // namespace kva::platform

@@ -1,0 +1,38 @@
+#pragma once
+// Real Win32 windows for the forms. Non-modal windows (the progress window) are plain frames
+// with the form's caption and size; drawing the controls belongs to the form renderer.
+#include <cstdint>
+#include <map>
+
+#include "ui/backend.h"
+
+namespace kva::platform::win32 {
+
+class Win32Backend : public ui::UiBackend {
+public:
+    Win32Backend() = default;
+    ~Win32Backend() override;
+    Win32Backend(const Win32Backend&) = delete;
+    Win32Backend& operator=(const Win32Backend&) = delete;
+
+    ui::ModalResult showModal(ui::Form& form) override;
+    ui::ModalResult messageBox(const ui::MessageBox& box) override;
+    void show(ui::Form& form) override;
+    void hide(ui::Form& form) override;
+    void destroy(ui::Form& form) override;
+    void processMessages() override;
+    void setCursorBusy(ui::Form& form, bool busy) override;
+    std::shared_ptr<ui::AnimationSurface> surface(ui::Form& form,
+                                                  const std::string& control) override;
+    void showBalloon(ui::Form& form, const std::string& control, const std::string& title,
+                     const std::string& text) override;
+    void moveDownByOwnHeight(ui::Form& form) override;
+
+    // The window handle of a shown form; 0 when it has none.
+    std::uintptr_t windowOf(const ui::Form& form) const;
+
+private:
+    std::map<const ui::Form*, std::uintptr_t> windows_;
+};
+
+} // namespace kva::platform::win32

@@ -1,0 +1,342 @@
+// Pull reader on XmlLite. XmlLite pulls its bytes through a small IStream over the InputStream,
+// so a large document never sits in memory whole; long text comes in pieces via ReadValueChunk.
+// XmlLite is loaded at run time: the cross tool chain has no import library for it.
+#include <windows.h>
+
+#include <initguid.h>
+#include <xmllite.h>
+
+#include <exception>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "common/error.h"
+#include "platform/win32/wide_text.h"
+#include "platform/xml_reader.h"
+
+namespace kva::platform {
+namespace {
+
+using win32::narrow;
+
+constexpr UINT kTextChunkUnits = 16 * 1024;
+const wchar_t* const kXmlnsNamespace = L"http://www.w3.org/2000/xmlns/";
+
+using CreateXmlReaderFunction = HRESULT(WINAPI*)(REFIID, void**, IMalloc*);
+
+CreateXmlReaderFunction createXmlReaderFunction() {
+    static CreateXmlReaderFunction function = nullptr;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (HMODULE module = LoadLibraryW(L"xmllite.dll")) {
+            function = reinterpret_cast<CreateXmlReaderFunction>(
+                reinterpret_cast<void*>(GetProcAddress(module, "CreateXmlReader")));
+        }
+    });
+    if (!function) {
+        throw KvaError("Der XML-Parser (xmllite.dll) konnte nicht geladen werden.");
+    }
+    return function;
+}
+
+// The InputStream as the COM stream XmlLite reads from. Errors of the InputStream are kept and
+// raised again once XmlLite has returned; they never cross the COM call.
+class StreamAdapter : public IStream {
+public:
+    explicit StreamAdapter(InputStream& input) : input_(input) {}
+    virtual ~StreamAdapter() = default;
+
+    bool ended() const { return ended_; }
+    void rethrowFailure() const {
+        if (failure_) {
+            std::rethrow_exception(failure_);
+        }
+    }
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
+        if (!object) {
+            return E_POINTER;
+        }
+        if (IsEqualIID(id, IID_IUnknown) || IsEqualIID(id, IID_ISequentialStream) ||
+            IsEqualIID(id, IID_IStream)) {
+            *object = static_cast<IStream*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    // The reader owns the adapter; XmlLite's references end before the reader is destroyed.
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+    ULONG STDMETHODCALLTYPE Release() override { return --references_; }
+
+    HRESULT STDMETHODCALLTYPE Read(void* buffer, ULONG size, ULONG* read) override {
+        ULONG got = 0;
+        if (!ended_ && !failure_) {
+            try {
+                got = static_cast<ULONG>(input_.read(static_cast<char*>(buffer), size));
+                ended_ = got == 0;
+            } catch (...) {
+                failure_ = std::current_exception();
+            }
+        }
+        if (read) {
+            *read = got;
+        }
+        if (failure_) {
+            return E_FAIL;
+        }
+        // A short read is no error; the end shows as zero bytes.
+        return S_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*,
+                                     ULARGE_INTEGER*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE Commit(DWORD) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Revert() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE Stat(STATSTG*, DWORD) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Clone(IStream**) override { return E_NOTIMPL; }
+
+private:
+    InputStream& input_;
+    ULONG references_ = 1;
+    bool ended_ = false;
+    std::exception_ptr failure_;
+};
+
+struct Attribute {
+    std::string namespaceUri;
+    std::string localName;
+    std::string value;
+};
+
+std::string stringOf(HRESULT result, const wchar_t* value, UINT length) {
+    return SUCCEEDED(result) && value ? narrow(std::wstring_view(value, length)) : std::string();
+}
+
+class XmlLiteReader : public XmlReader {
+public:
+    explicit XmlLiteReader(InputStream& input) : stream_(input) {
+        if (FAILED(createXmlReaderFunction()(IID_IXmlReader, reinterpret_cast<void**>(&reader_),
+                                             nullptr)) ||
+            !reader_) {
+            throw KvaError("Der XML-Parser konnte nicht angelegt werden.");
+        }
+        reader_->SetProperty(XmlReaderProperty_DtdProcessing, DtdProcessing_Prohibit);
+        if (FAILED(reader_->SetInput(static_cast<IStream*>(&stream_)))) {
+            reader_->Release();
+            throw KvaError("Der XML-Parser konnte nicht angelegt werden.");
+        }
+    }
+
+    ~XmlLiteReader() override {
+        reader_->SetInput(nullptr);
+        reader_->Release();
+    }
+
+    XmlLiteReader(const XmlLiteReader&) = delete;
+    XmlLiteReader& operator=(const XmlLiteReader&) = delete;
+
+    XmlEvent next() override {
+        if (!failure_.empty()) {
+            throw KvaError(failure_);
+        }
+        attributes_.clear();
+        text_.clear();
+        if (ended_) {
+            return XmlEvent::End;
+        }
+        if (pendingEnd_) {
+            pendingEnd_ = false;
+            return XmlEvent::EndElement;
+        }
+        if (inText_) {
+            return readTextPiece();
+        }
+        for (;;) {
+            XmlNodeType type = XmlNodeType_None;
+            if (!advance(type)) {
+                return end();
+            }
+            switch (type) {
+            case XmlNodeType_Element:
+                return startElement();
+            case XmlNodeType_EndElement:
+                --depth_;
+                readName();
+                return XmlEvent::EndElement;
+            case XmlNodeType_Text:
+            case XmlNodeType_CDATA:
+            case XmlNodeType_Whitespace:
+                // Whitespace between the prolog and the root element is no character data.
+                if (depth_ == 0) {
+                    continue;
+                }
+                inText_ = true;
+                return readTextPiece();
+            default:
+                continue;
+            }
+        }
+    }
+
+    const std::string& localName() const override { return localName_; }
+    const std::string& namespaceUri() const override { return namespaceUri_; }
+    const std::string& text() const override { return text_; }
+
+    bool attribute(const std::string& namespaceUri, const std::string& localName,
+                   std::string& value) const override {
+        for (const Attribute& candidate : attributes_) {
+            if (candidate.localName == localName && candidate.namespaceUri == namespaceUri) {
+                value = candidate.value;
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    XmlEvent end() {
+        ended_ = true;
+        localName_.clear();
+        namespaceUri_.clear();
+        return XmlEvent::End;
+    }
+
+    // Moves to the next node; false at the end of the input. XmlLite is not trusted to stop by
+    // itself at a cut-off input (it may hand out the last node again), so once the bytes are
+    // used up a node that did not move the position is the end too.
+    bool advance(XmlNodeType& type) {
+        const HRESULT result = reader_->Read(&type);
+        stream_.rethrowFailure();
+        if (result == S_OK) {
+            UINT line = 0;
+            UINT column = 0;
+            reader_->GetLineNumber(&line);
+            reader_->GetLinePosition(&column);
+            const bool moved = line != lastLine_ || column != lastColumn_ || !stream_.ended();
+            lastLine_ = line;
+            lastColumn_ = column;
+            return moved;
+        }
+        if (result == S_FALSE || stream_.ended()) {
+            return false;
+        }
+        raise(result);
+    }
+
+    [[noreturn]] void raise(HRESULT result) {
+        if (result == static_cast<HRESULT>(WC_E_DTDPROHIBITED)) {
+            failure_ = "Ungültiges XML: Eine Dokumenttypdefinition (DTD) ist nicht erlaubt.";
+        } else {
+            UINT line = 0;
+            reader_->GetLineNumber(&line);
+            char code[16];
+            std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(result));
+            failure_ = "Ungültiges XML in Zeile " + std::to_string(line) + ": Fehler " + code;
+        }
+        throw KvaError(failure_);
+    }
+
+    void readName() {
+        const wchar_t* value = nullptr;
+        UINT length = 0;
+        HRESULT result = reader_->GetLocalName(&value, &length);
+        localName_ = stringOf(result, value, length);
+        result = reader_->GetNamespaceUri(&value, &length);
+        namespaceUri_ = stringOf(result, value, length);
+    }
+
+    XmlEvent startElement() {
+        readName();
+        const bool empty = reader_->IsEmptyElement() != FALSE;
+        for (HRESULT result = reader_->MoveToFirstAttribute(); result == S_OK;
+             result = reader_->MoveToNextAttribute()) {
+            const wchar_t* value = nullptr;
+            UINT length = 0;
+            Attribute attribute;
+            HRESULT got = reader_->GetNamespaceUri(&value, &length);
+            const std::wstring uri = SUCCEEDED(got) && value ? std::wstring(value, length) : L"";
+            // Namespace declarations are no attributes of the element.
+            if (uri == kXmlnsNamespace) {
+                continue;
+            }
+            attribute.namespaceUri = narrow(uri);
+            got = reader_->GetLocalName(&value, &length);
+            attribute.localName = stringOf(got, value, length);
+            got = reader_->GetValue(&value, &length);
+            attribute.value = stringOf(got, value, length);
+            attributes_.push_back(std::move(attribute));
+        }
+        reader_->MoveToElement();
+        if (empty) {
+            pendingEnd_ = true;
+        } else {
+            ++depth_;
+        }
+        return XmlEvent::StartElement;
+    }
+
+    // One piece of the current text node; a surrogate pair is never split between pieces.
+    XmlEvent readTextPiece() {
+        std::wstring piece = std::move(heldSurrogate_);
+        heldSurrogate_.clear();
+        std::vector<wchar_t> buffer(kTextChunkUnits);
+        UINT got = 0;
+        const HRESULT result = reader_->ReadValueChunk(buffer.data(), kTextChunkUnits, &got);
+        stream_.rethrowFailure();
+        if (FAILED(result)) {
+            if (stream_.ended()) {
+                inText_ = false;
+                return end();
+            }
+            raise(result);
+        }
+        piece.append(buffer.data(), got);
+        if (result == S_FALSE || got == 0) {
+            inText_ = false;
+        } else if (!piece.empty() && piece.back() >= 0xD800 && piece.back() <= 0xDBFF) {
+            heldSurrogate_.assign(1, piece.back());
+            piece.pop_back();
+        }
+        text_ = narrow(piece);
+        return XmlEvent::Text;
+    }
+
+    StreamAdapter stream_;
+    IXmlReader* reader_ = nullptr;
+    std::string localName_;
+    std::string namespaceUri_;
+    std::string text_;
+    std::wstring heldSurrogate_;
+    std::vector<Attribute> attributes_;
+    std::string failure_;
+    int depth_ = 0;
+    UINT lastLine_ = 0;
+    UINT lastColumn_ = 0;
+    bool pendingEnd_ = false;
+    bool inText_ = false;
+    bool ended_ = false;
+};
+
+} // namespace
+
+std::unique_ptr<XmlReader> createXmlReader(InputStream& input) {
+    return std::make_unique<XmlLiteReader>(input);
+}
+
+} // namespace kva::platform

@@ -1,0 +1,37 @@
+#include <gtest/gtest.h>
+
+#include "common/error.h"
+#include "platform/dynamic_library.h"
+
+namespace kva::platform {
+namespace {
+
+#ifdef _WIN32
+const std::string kPresent = "kernel32.dll";
+const char* const kSymbol = "GetTickCount";
+#else
+const std::string kPresent = "libc.so.6";
+const char* const kSymbol = "strlen";
+#endif
+
+TEST(DynamicLibrary, TheFirstNameThatLoadsWins) {
+    const auto library = DynamicLibrary::loadFirst({"korvana-missing-1.lib", kPresent});
+    ASSERT_NE(library, nullptr);
+    EXPECT_EQ(library->name(), kPresent);
+    EXPECT_NE(library->symbol(kSymbol), nullptr);
+    EXPECT_EQ(library->symbol("korvana_no_such_symbol"), nullptr);
+}
+
+TEST(DynamicLibrary, NoneLoadingRaisesNamingThemAll) {
+    try {
+        DynamicLibrary::loadFirst({"korvana-missing-1.lib", "korvana-missing-2.lib"});
+        FAIL() << "no error";
+    } catch (const KvaError& e) {
+        const std::string text = e.what();
+        EXPECT_NE(text.find("korvana-missing-1.lib"), std::string::npos) << text;
+        EXPECT_NE(text.find("korvana-missing-2.lib"), std::string::npos) << text;
+    }
+}
+
+} // namespace
+} // namespace kva::platform

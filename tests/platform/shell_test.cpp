@@ -1,0 +1,43 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/files.h"
+#include "platform/shell.h"
+#include "test_folders.h"
+
+namespace kva::platform {
+namespace {
+
+TEST(Shell, OpenUrlRefusesEverySchemeButHttpAndHttps) {
+    for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "ftp://host/x",
+                            "C:\\Windows\\system32\\calc.exe", "", "-http://x", "httpx://x"}) {
+        EXPECT_FALSE(openUrl(url)) << url;
+    }
+}
+
+TEST(Shell, StartingAMissingProgramFails) {
+    EXPECT_FALSE(startProgram("korvana-no-such-program-4711", {"x"}));
+    EXPECT_FALSE(startProgram("", {}));
+}
+
+#ifndef _WIN32
+TEST(Shell, ArgumentsReachTheProgramUnchangedAndNoShellReadsThem) {
+    kva::testing::TempFolder temp;
+    const std::string marker = temp.file("marker");
+    const std::string tricky = "a b; touch " + temp.file("injected") + " $(id)";
+    // sh -c receives the script as one argument and the tricky text as $1, never parsed.
+    ASSERT_TRUE(
+        startProgram("/bin/sh", {"-c", "printf '%s' \"$1\" > \"$2\"", "sh", tricky, marker}));
+    for (int i = 0; i < 200 && !fileExists(marker); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(readWholeFile(marker), tricky);
+    EXPECT_FALSE(fileExists(temp.file("injected")));
+}
+#endif
+
+} // namespace
+} // namespace kva::platform

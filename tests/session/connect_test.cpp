@@ -1,0 +1,127 @@
+// ConnectToKVA with the real map and download module on an embedded job database and the shop
+// simulator on loopback.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "common/error.h"
+#include "hostdb/dm_datenbank.h"
+#include "hostdb/dm_datenbank_bexo.h"
+#include "hostdb/test_database.h"
+#include "session/KVA_Class.h"
+#include "shop/UnitMarktdatenClient.h"
+#include "shop_sim_process.h"
+#include "temp_folder.h"
+
+using kva::session::TKVA_Class;
+
+namespace {
+
+const TempFolder& kSetBeforeTheFirstTest = hostFolder();
+
+constexpr const char* kScenario = R"({"users": [{"benutzerkennung": "anna@example.de",
+    "passwort": "richtig", "bexo": true}] %VERSION%})";
+
+class ConnectToKVATest : public ::testing::Test {
+protected:
+    void start(const std::string& version = {}) {
+        std::string scenario = kScenario;
+        scenario.replace(scenario.find("%VERSION%"), 9,
+                         version.empty() ? "" : ", \"version\": \"" + version + "\"");
+        sim_ = std::make_unique<ShopSimProcess>(scenario);
+        // The configuration counts only when its name also exists in the current folder.
+        const std::string ini = "[kva_url]\r\nUrl=" + sim_->baseAddress() + "\r\n";
+        std::ofstream(hostFolder().str() + "/kva_config.ini") << ini;
+        previousFolder_ = std::filesystem::current_path();
+        std::filesystem::current_path(hostFolder().path());
+        kva::hostdb::dm_datenbanken() = std::make_unique<kva::hostdb::Tdm_datenbanken>();
+    }
+    void TearDown() override {
+        kva::hostdb::dm_datenbanken().reset();
+        if (!previousFolder_.empty()) {
+            std::filesystem::current_path(previousFolder_);
+        }
+    }
+    bool connect(TKVA_Class& kva, const std::string& passwort, const std::string& idAuftrag,
+                 const std::string& datenbank = {}) {
+        return kva.ConnectToKVA(datenbank.empty() ? db_.path() : datenbank,
+                                kva::testing::TestDatabase::user(),
+                                kva::testing::TestDatabase::password(), "anna@example.de", passwort,
+                                "", idAuftrag, "", false);
+    }
+    std::string errorOf(const std::string& passwort, const std::string& idAuftrag) {
+        TKVA_Class kva;
+        try {
+            connect(kva, passwort, idAuftrag);
+        } catch (const kva::KvaError& e) {
+            return e.what();
+        }
+        return "(kein Fehler)";
+    }
+
+    TempFolder registry_{"KORVANA_REGISTRY_DIR"};
+    kva::testing::TestDatabase db_{kva::testing::Seed::Ravix};
+    std::unique_ptr<ShopSimProcess> sim_;
+    std::filesystem::path previousFolder_;
+};
+
+TEST_F(ConnectToKVATest, EmptyOrderIdReturnsTrueAfterTheLoginCheck) {
+    start();
+    TKVA_Class kva;
+    EXPECT_TRUE(connect(kva, "richtig", ""));
+    EXPECT_NE(kva.MarktdatenClient, nullptr);
+    EXPECT_EQ(kva.P_EMAIL, "anna@example.de");
+    EXPECT_TRUE(kva.P_MNR.empty());
+    EXPECT_TRUE(kva.OP_PLZ.empty()); // the address is not read
+    kva.Destroy();
+    EXPECT_EQ(kva.MarktdatenClient, nullptr);
+}
+
+TEST_F(ConnectToKVATest, UnknownLoginFails) {
+    start();
+    EXPECT_EQ(errorOf("falsch", ""),
+              "Anmeldedaten zum Korvana und dem Online-Bewertungs-System unbekannt!\r\nBitte "
+              "prüfen Sie diese in den Zugangsparametern der Programmeinstellungen.");
+}
+
+TEST_F(ConnectToKVATest, ShopReportingItselfUnreachableFailsWithTheOfflineMessage) {
+    start("ABRECHNUNGSSERVICE_NICHT_ERREICHBAR");
+    EXPECT_EQ(errorOf("richtig", ""),
+              "Der Korvana und das Online-Bewertungs-System sind derzeit offline. Bitte "
+              "versuchen Sie es zu einem späteren Zeitpunkt noch einmal.");
+}
+
+TEST_F(ConnectToKVATest, OrderIdGoesOnToTheObjectData) {
+    start();
+    EXPECT_EQ(errorOf("richtig", "1"),
+              "Objektdaten_ermitteln ist in dieser Version noch nicht verfügbar.");
+}
+
+TEST_F(ConnectToKVATest, MissingDatabasePassesTheDatabaseErrorOn) {
+    start();
+    TKVA_Class kva;
+    EXPECT_THROW(connect(kva, "richtig", "", hostFolder().str() + "/fehlt.fdb"), kva::KvaError);
+    EXPECT_EQ(kva.MarktdatenClient, nullptr); // nothing after the database was tried
+}
+
+} // namespace
+
+// Factor calls connect through their own module, whose failure is a plain false.
+TEST(VerbindeDatenbankTest, FactorSessionUsesTheFactorModule) {
+    const TempFolder registry("KORVANA_REGISTRY_DIR");
+    const kva::testing::TestDatabase db(kva::testing::Seed::Bexo);
+    kva::hostdb::dm_datenbanken_bexo() = std::make_unique<kva::hostdb::Tdm_datenbanken_bexo>();
+    const auto session = [&](const std::string& pfad) {
+        return std::make_unique<TKVA_Class>(pfad, kva::testing::TestDatabase::user(),
+                                            kva::testing::TestDatabase::password(), "1", "10", "",
+                                            "", "12", "4", "100", "", "", "", false, false, false);
+    };
+    EXPECT_FALSE(session(hostFolder().str() + "/fehlt.fdb")->verbindeDatenbank());
+    kva::hostdb::dm_datenbanken_bexo() = std::make_unique<kva::hostdb::Tdm_datenbanken_bexo>();
+    auto kva = session(db.path());
+    EXPECT_TRUE(kva->verbindeDatenbank());
+    EXPECT_EQ(kva::hostdb::dm_datenbanken(), nullptr); // the map module is not involved
+    kva.reset();                                       // Destroy closes and frees the module
+    EXPECT_EQ(kva::hostdb::dm_datenbanken_bexo(), nullptr);
+}

@@ -1,0 +1,215 @@
+// The real korvana.dll as a host loads it: beside the host's shared memory manager (the test
+// borlndmm.dll), called through the plain export names with the hosts' argument layouts.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <oleauto.h>
+
+#include <bit>
+#include <cstring>
+#include <string>
+
+#include "library/host_strings.h"
+#include "library/korvana_exports.h"
+#include "stack_probe.h"
+#include "test_memory_manager.h"
+
+namespace kva::wine {
+namespace {
+
+using library::AnsiStringHeader;
+
+constexpr std::uint64_t kMinusOneBits = 0xBFF0000000000000ull;
+constexpr double kUntouched = 12.5;
+constexpr std::int32_t kCounterUntouched = 77;
+
+struct ExportCase {
+    const char* name;
+    int argumentCount;
+    int hostWindowArgument; // 1-based
+};
+
+const ExportCase kExports[] = {
+    {"StarteKorvana", 25, 1},
+    {"StarteKorvana_CalcVergleichsmiete", 24, 1},
+    {"StarteKorvana_getVorschaubild", 10, 2},
+    {"StarteKorvana_ablaufGeocoding", 7, 1},
+    {"StarteKorvana_ablaufKaufeKartenprodukte", 8, 1},
+    {"StarteKorvana_ablaufDownloadRechnungen", 8, 1},
+    {"StarteKorvana_checkForDownloads", 9, 1},
+    {"StarteKorvana_Downloadwiederholen", 9, 1},
+};
+
+// An 8-bit host string as the host's runtime lays it out, in a block of its memory manager.
+char* newHostString(const TestMemoryManager& manager, const std::string& characters,
+                    std::int32_t refCount) {
+    auto* block = static_cast<unsigned char*>(
+        manager.getMem(static_cast<int>(sizeof(AnsiStringHeader) + characters.size() + 1)));
+    const AnsiStringHeader header{0, 1, refCount, static_cast<std::int32_t>(characters.size())};
+    std::memcpy(block, &header, sizeof header);
+    char* text = reinterpret_cast<char*>(block + sizeof header);
+    std::memcpy(text, characters.c_str(), characters.size() + 1);
+    return text;
+}
+
+std::uint32_t __stdcall twoArgumentsStdcall(std::uint32_t a, std::uint32_t b) {
+    return a + b;
+}
+
+std::uint32_t __cdecl twoArgumentsCdecl(std::uint32_t a, std::uint32_t b) {
+    return a + b;
+}
+
+// The probe itself: a stdcall callee removes its arguments, a cdecl one leaves them.
+TEST(StackProbe, TellsWhatTheCalleeRemoved) {
+    EXPECT_EQ(stackBytesRemovedBy(reinterpret_cast<void*>(&twoArgumentsStdcall), {1, 2}), 8u);
+    EXPECT_EQ(stackBytesRemovedBy(reinterpret_cast<void*>(&twoArgumentsCdecl), {1, 2}), 0u);
+}
+
+class KorvanaDll : public ::testing::Test {
+protected:
+    void SetUp() override {
+        library_ = LoadLibraryW(L"korvana.dll");
+        ASSERT_NE(library_, nullptr) << "korvana.dll not found, error " << GetLastError();
+    }
+    void TearDown() override {
+        if (library_) {
+            FreeLibrary(library_);
+        }
+    }
+
+    template <typename Function> Function exported(const char* name) const {
+        return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library_, name)));
+    }
+
+    // The host's memory manager is loaded before the library, as in the host programs.
+    TestMemoryManager manager_;
+    HMODULE library_ = nullptr;
+};
+
+TEST_F(KorvanaDll, ExportsTheEightPlainNamesAndNoDecoratedOnes) {
+    for (const ExportCase& e : kExports) {
+        SCOPED_TRACE(e.name);
+        EXPECT_NE(exported<void*>(e.name), nullptr);
+        const std::string decorated =
+            std::string(e.name) + "@" + std::to_string(4 * e.argumentCount);
+        EXPECT_EQ(exported<void*>(decorated.c_str()), nullptr);
+        EXPECT_EQ(exported<void*>(("_" + decorated).c_str()), nullptr);
+    }
+}
+
+// Each export removes exactly 4 bytes per argument. The arguments are a host window 0 and,
+// everywhere else, the address of a zeroed scratch area (empty strings, variables to write).
+TEST_F(KorvanaDll, EachExportRemovesFourBytesPerArgumentAtHostWindowZero) {
+    for (const ExportCase& e : kExports) {
+        SCOPED_TRACE(e.name);
+        alignas(8) static unsigned char scratch[64 * 1024];
+        std::memset(scratch, 0, sizeof scratch);
+        // Pointer arguments need a header in front of them for 8-bit strings.
+        const auto address = reinterpret_cast<std::uintptr_t>(scratch + 1024);
+        std::vector<std::uint32_t> arguments(static_cast<std::size_t>(e.argumentCount),
+                                             static_cast<std::uint32_t>(address));
+        arguments[static_cast<std::size_t>(e.hostWindowArgument - 1)] = 0;
+        const std::uint32_t removed = stackBytesRemovedBy(exported<void*>(e.name), arguments);
+        EXPECT_EQ(removed, static_cast<std::uint32_t>(4 * e.argumentCount));
+    }
+}
+
+TEST_F(KorvanaDll, StarteKorvanaAtHostWindowZeroResetsTheOutValuesAndReleasesTheOldText) {
+    const auto starte = exported<decltype(&StarteKorvana)>("StarteKorvana");
+    ASSERT_NE(starte, nullptr);
+    struct TextCase {
+        const char* name;
+        std::int32_t refCount;
+        bool released;
+    };
+    for (const TextCase c : {TextCase{"own text", 1, true}, TextCase{"shared text", 2, false},
+                             TextCase{"constant text", -1, false}}) {
+        SCOPED_TRACE(c.name);
+        char* previous = newHostString(manager_, "alter Hinweis", c.refCount);
+        const TestMemoryCounters before = manager_.counters();
+        double ergebnis = kUntouched;
+        double kaufpreis = kUntouched;
+        KvaAnsiStringVar label = previous;
+        std::int32_t maxStd = kCounterUntouched, maxAufrufe = kCounterUntouched,
+                     aufrufeToDo = kCounterUntouched;
+        const KvaBool result =
+            starte(0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                   nullptr, nullptr, nullptr, nullptr, nullptr, 0, 1, 1, &ergebnis, &kaufpreis,
+                   &label, &maxStd, &maxAufrufe, &aufrufeToDo, 0, 0);
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(ergebnis), kMinusOneBits);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(kaufpreis), kMinusOneBits);
+        EXPECT_EQ(label, nullptr);
+        EXPECT_EQ(maxStd, kCounterUntouched);
+        EXPECT_EQ(maxAufrufe, kCounterUntouched);
+        EXPECT_EQ(aufrufeToDo, kCounterUntouched);
+        const TestMemoryCounters after = manager_.counters();
+        EXPECT_EQ(after.invalidFrees, before.invalidFrees);
+        EXPECT_EQ(after.liveBlocks, before.liveBlocks - (c.released ? 1 : 0));
+        if (!c.released) {
+            const auto* header = library::ansiHeader(previous);
+            EXPECT_EQ(header->refCount, c.refCount == -1 ? -1 : c.refCount - 1);
+            EXPECT_STREQ(previous, "alter Hinweis");
+            if (c.refCount != -1) {
+                manager_.freeMem(const_cast<AnsiStringHeader*>(header));
+            }
+        }
+    }
+}
+
+TEST_F(KorvanaDll, CalcVergleichsmieteAtHostWindowZeroResetsItsOutValues) {
+    const auto calc =
+        exported<decltype(&StarteKorvana_CalcVergleichsmiete)>("StarteKorvana_CalcVergleichsmiete");
+    ASSERT_NE(calc, nullptr);
+    double ergebnis = kUntouched;
+    double kaufpreis = kUntouched;
+    KvaSysString label = reinterpret_cast<KvaSysString>(SysAllocString(L"alter Hinweis"));
+    std::int32_t maxStd = kCounterUntouched, maxAufrufe = kCounterUntouched,
+                 aufrufeToDo = kCounterUntouched;
+    KvaBool ueberschreiben = 1;
+    const KvaBool result =
+        calc(0, u"", u"", u"", u"", u"", u"", u"", u"12", u"4", u"", u"", u"", u"", 0, 1, 1,
+             &ergebnis, &kaufpreis, &label, &maxStd, &maxAufrufe, &aufrufeToDo, &ueberschreiben);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(ergebnis), kMinusOneBits);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(kaufpreis), kMinusOneBits);
+    EXPECT_EQ(label, nullptr);
+    EXPECT_EQ(ueberschreiben, 0);
+    EXPECT_EQ(maxStd, kCounterUntouched);
+    EXPECT_EQ(maxAufrufe, kCounterUntouched);
+    EXPECT_EQ(aufrufeToDo, kCounterUntouched);
+}
+
+TEST_F(KorvanaDll, MapAndDownloadExportsAtHostWindowZeroReturnFalseAndTouchNothing) {
+    const TestMemoryCounters before = manager_.counters();
+    const char16_t* t = u"x";
+    KvaByteArray vorschaubild = reinterpret_cast<KvaByteArray>(0x1234);
+    exported<decltype(&StarteKorvana_getVorschaubild)>("StarteKorvana_getVorschaubild")(
+        &vorschaubild, 0, t, t, t, t, t, t, t, 1);
+    EXPECT_EQ(vorschaubild, reinterpret_cast<KvaByteArray>(0x1234));
+    EXPECT_EQ(exported<decltype(&StarteKorvana_ablaufGeocoding)>("StarteKorvana_ablaufGeocoding")(
+                  0, t, t, t, t, t, t),
+              0);
+    for (const char* name :
+         {"StarteKorvana_ablaufKaufeKartenprodukte", "StarteKorvana_ablaufDownloadRechnungen"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(exported<decltype(&StarteKorvana_ablaufKaufeKartenprodukte)>(name)(0, t, t, t, t,
+                                                                                     t, t, t),
+                  0);
+    }
+    for (const char* name :
+         {"StarteKorvana_checkForDownloads", "StarteKorvana_Downloadwiederholen"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(
+            exported<decltype(&StarteKorvana_checkForDownloads)>(name)(0, t, t, t, t, t, t, t, 1),
+            0);
+    }
+    const TestMemoryCounters after = manager_.counters();
+    EXPECT_EQ(after.liveBlocks, before.liveBlocks);
+    EXPECT_EQ(after.invalidFrees, before.invalidFrees);
+}
+
+} // namespace
+} // namespace kva::wine

@@ -1,0 +1,133 @@
+#!/bin/bash
+# Usage: tests/wine/run_tests.sh <win-build-dir>
+# Runs the Windows test programs of a mingw build under Wine (German locale, own Xvfb), checks
+# the export table of korvana.dll, and exits non-zero when anything fails. The Wine prefix and
+# the German locale data are created once inside the build folder.
+set -u
+if [ $# -ne 1 ] || [ ! -d "$1" ]; then
+    echo "usage: $0 <win-build-dir>" >&2
+    exit 2
+fi
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+build="$(cd "$1" && pwd)"
+bin="$build/bin"
+per_program_seconds="${KVA_WINE_TIMEOUT:-120}"
+failures=()
+
+fail() {
+    echo "FAILED: $*" >&2
+    failures+=("$*")
+}
+
+export WINEPREFIX="$build/wine-prefix"
+export WINEARCH=win32
+export WINEDEBUG=-all
+
+# German regional settings as the hosts have them; compiled into the build folder, no root needed.
+locales="$build/locale"
+if [ ! -e "$locales/de_DE.UTF-8/LC_NUMERIC" ]; then
+    mkdir -p "$locales"
+    localedef -i de_DE -f UTF-8 "$locales/de_DE.UTF-8" >/dev/null 2>&1
+fi
+if [ -e "$locales/de_DE.UTF-8/LC_NUMERIC" ]; then
+    export LOCPATH="$locales" LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8
+else
+    echo "note: German locale not available, running with the default locale" >&2
+fi
+
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "Creating the Wine prefix in $WINEPREFIX"
+    WINEDLLOVERRIDES="mscoree=;mshtml=" wineboot -i >/dev/null 2>&1
+    wineserver -w
+fi
+
+# One X server for all programs (message boxes and windows need a display).
+xvfb_display_file="$(mktemp)"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$xvfb_display_file" >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 1 100); do
+    [ -s "$xvfb_display_file" ] && break
+    sleep 0.05
+done
+export DISPLAY=":$(head -n1 "$xvfb_display_file")"
+rm -f "$xvfb_display_file"
+wineserver -p 60
+cleanup() {
+    wineserver -k 2>/dev/null
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+}
+trap cleanup EXIT
+
+# The test programs find korvana.dll and the test borlndmm.dll through the search path.
+WINEPATH="$(winepath -w "$bin" 2>/dev/null)"
+export WINEPATH
+
+# --- The export table of korvana.dll: exactly the eight plain names, with the stdcall byte
+# count of each argument list behind the decorated symbol of the object code.
+declare -A byte_counts=(
+    [StarteKorvana]=100 [StarteKorvana_CalcVergleichsmiete]=96
+    [StarteKorvana_getVorschaubild]=40 [StarteKorvana_ablaufGeocoding]=28
+    [StarteKorvana_ablaufKaufeKartenprodukte]=32 [StarteKorvana_ablaufDownloadRechnungen]=32
+    [StarteKorvana_checkForDownloads]=36 [StarteKorvana_Downloadwiederholen]=36
+)
+expected_names="$(printf '%s\n' "${!byte_counts[@]}" | sort)"
+exported_names="$(i686-w64-mingw32-objdump -p "$bin/korvana.dll" |
+    sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' | sed -n 's/^\s*\[ *[0-9]*\] //p' | sort)"
+if [ "$exported_names" != "$expected_names" ]; then
+    fail "korvana.dll exports: got [$(echo $exported_names)], want [$(echo $expected_names)]"
+fi
+library_archive="$(find "$build/src/library" -name 'libkva_library.a' | head -n1)"
+defined_symbols="$(i686-w64-mingw32-nm --defined-only "$library_archive" 2>/dev/null)"
+for name in "${!byte_counts[@]}"; do
+    if ! grep -q " T _${name}@${byte_counts[$name]}\$" <<<"$defined_symbols"; then
+        fail "$name is not defined as _${name}@${byte_counts[$name]} in the library's object code"
+    fi
+done
+
+# --- Test programs.
+run_program() {
+    local program="$1"
+    shift
+    if [ ! -f "$program" ]; then
+        fail "$(basename "$program") was not built"
+        return
+    fi
+    echo "=== $(basename "$program")"
+    if ! timeout --kill-after=10 "$per_program_seconds" "$@" wine "$program" --gtest_color=no; then
+        fail "$(basename "$program")"
+    fi
+}
+
+run_program "$build/tests/platform/platform_tests.exe"
+for program in "$build"/tests/wine/*.exe; do
+    run_program "$program"
+done
+
+# The Http contract needs the Linux test servers; they come from a native build.
+server="${KVA_HTTP_TEST_SERVER:-}"
+if [ -z "$server" ]; then
+    native="$build/native-server"
+    if [ -z "$(find "$native" -type f -name http-test-server -perm -u+x 2>/dev/null)" ]; then
+        echo "Building the native http-test-server in $native"
+        cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKVA_TESTS=OFF \
+            >/dev/null &&
+            cmake --build "$native" --target http-test-server >/dev/null
+    fi
+    server="$(find "$native" -type f -name http-test-server -perm -u+x 2>/dev/null | head -n1)"
+fi
+if [ -z "$server" ]; then
+    fail "no http-test-server for the Http contract tests"
+else
+    export KVA_HTTP_TEST_SERVER="$server"
+    run_program "$build/tests/ports_net/ports_net_tests.exe" \
+        "$root/tests/ports_net/run_with_server.sh"
+fi
+
+if [ ${#failures[@]} -gt 0 ]; then
+    echo "${#failures[@]} failure(s):" >&2
+    printf '  %s\n' "${failures[@]}" >&2
+    exit 1
+fi
+echo "All Windows tests passed."
