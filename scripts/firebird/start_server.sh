@@ -44,7 +44,7 @@ CREATE USER SYSDBA PASSWORD '$PASSWORD';
 COMMIT;
 SQL
 
-${KVA_FB_WRAP:-} "$SERVER" >"$ROOT/server.log" 2>&1 &
+"$SERVER" >"$ROOT/server.log" 2>&1 &
 echo $! > "$ROOT/server.pid"
 for _ in $(seq 1 50); do
   if (exec 3<>"/dev/tcp/127.0.0.1/$PORT") 2>/dev/null; then

@@ -217,15 +217,13 @@ TEST_F(Dialog, ChecksOnOkShowMessagesAndMoveTheFocus) {
             d.control(name).text = wert;
         }
         messages();
-        bool obenWaehrendMeldung = true;
-        user([&](kva::ui::Form& f) {
-            f.onShow = nullptr;
-            const auto pruefen = f.onCloseQuery;
-            f.onCloseQuery = [&, pruefen](ModalResult r) {
-                const bool ok = pruefen(r);
-                obenWaehrendMeldung = obenWaehrendMeldung && f.stayOnTop;
-                return ok;
-            };
+        // Message boxes must come above the dialog: it is not on top while they show.
+        bool obenWaehrendMeldung = false;
+        backend->setMessageUser([&](const kva::ui::MessageBox&) {
+            obenWaehrendMeldung = obenWaehrendMeldung || d.form().stayOnTop;
+            return ModalResult::OK;
+        });
+        user([](kva::ui::Form& f) {
             f.click("OKBtn");
             if (f.modalResult == ModalResult::None) {
                 f.click("CancelBtn");
@@ -237,6 +235,7 @@ TEST_F(Dialog, ChecksOnOkShowMessagesAndMoveTheFocus) {
         if (!c.meldungen.empty()) {
             EXPECT_EQ(d.form().focused, c.fokus) << "mode " << c.art;
         }
+        EXPECT_FALSE(obenWaehrendMeldung) << "mode " << c.art;
         EXPECT_TRUE(d.form().stayOnTop);
     }
 }
