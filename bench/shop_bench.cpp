@@ -69,6 +69,14 @@ std::pair<int, long> waitFor(pid_t pid) {
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss};
 }
 
+// CPU time (user + system) this process has used so far, in seconds.
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 double bestOf(const std::function<void()>& run) {
     double best = 1e9;
     for (int i = 0; i < kRounds; ++i) {
@@ -178,7 +186,9 @@ int main(int argc, char** argv) {
     auto client = makeClient();
     // The first call builds the simulator's answer and loads the service description.
     const std::size_t decoded = fetch(*client);
+    const double cpuBefore = cpuSeconds();
     const double clientSeconds = bestOf([&] { fetch(*client); });
+    const double clientCpu = (cpuSeconds() - cpuBefore) / kRounds;
 
     const std::string request = recordedRequest(sim, folder);
     std::ofstream(folder / "request.xml", std::ios::binary) << request;
@@ -199,6 +209,7 @@ int main(int argc, char** argv) {
                 decodedMiB * 4 / 3);
     std::printf("time (best of %d):   getErgebnis %.3f s   curl %.3f s   ratio %.2f (aim <= 1.5)\n",
                 kRounds, clientSeconds, curlSeconds, clientSeconds / curlSeconds);
+    std::printf("client cpu per call: %.3f s\n", clientCpu);
     std::printf("peak memory:         call process %.1f MiB, without the call %.1f MiB\n", peakMiB,
                 baseMiB);
     std::printf("                     peak / decoded %.2f, (peak - baseline) / decoded %.2f "

@@ -1,3 +1,4 @@
+#include "common/text.h"
 #include "hostdb/dm_basis.h"
 
 namespace kva::hostdb {
@@ -54,9 +55,13 @@ int TDmBasis::Get_Ebenen_Liegenschaftszinssatz(int ID, int IDV, std::string& S_O
         return 7;
     }
     S_Objektart = Mapping_Objektart_Liegenschaftszinssatz(e->zwei);
-    // The host writes the number of units as "<n> WE"; one blank before "WE" is assumed.
+    // The host writes the number of units as "<n> WE"; one blank before "WE" is assumed. The
+    // character before "WE" is dropped whole, also when it is not a blank.
     const std::size_t we = e->drei.find("WE");
-    S_AnzahlWG = we == std::string::npos || we == 0 ? std::string() : e->drei.substr(0, we - 1);
+    S_AnzahlWG =
+        we == std::string::npos || we == 0
+            ? std::string()
+            : text::cutCodePoints(e->drei, text::codePointCount(e->drei.substr(0, we)) - 1);
     if (S_AnzahlWG.empty()) {
         return S_Objektart.empty() ? 12 : 11;
     }

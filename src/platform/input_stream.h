@@ -9,6 +9,9 @@ public:
     virtual ~InputStream() = default;
     // Reads up to size bytes into buffer; returns 0 at the end. Raises KvaError on failure.
     virtual std::size_t read(char* buffer, std::size_t size) = 0;
+    // The size the source announced for all its bytes (an HTTP answer's Content-Length), 0 when
+    // unknown. Only a hint for reserving memory: the bytes read may be fewer or more.
+    virtual std::size_t sizeHint() const { return 0; }
 };
 
 } // namespace kva::platform

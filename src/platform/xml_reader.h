@@ -30,6 +30,8 @@ public:
     // For StartElement: the attribute's value and whether it is present.
     virtual bool attribute(const std::string& namespaceUri, const std::string& localName,
                            std::string& value) const = 0;
+    // The announced size of the whole input in bytes, 0 when unknown (see InputStream).
+    virtual std::size_t inputSizeHint() const { return 0; }
 };
 
 std::unique_ptr<XmlReader> createXmlReader(InputStream& input);

@@ -1,5 +1,7 @@
 #include "shop/base64.h"
 
+#include <array>
+
 #include "common/error.h"
 
 namespace kva::shop {
@@ -7,28 +9,42 @@ namespace {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-int sextet(char c) {
-    if (c >= 'A' && c <= 'Z') {
-        return c - 'A';
+// Sextet of each byte; the marks above 63 stand for white space, padding and the rest.
+constexpr std::uint8_t kSpace = 64;
+constexpr std::uint8_t kPad = 65;
+constexpr std::uint8_t kInvalid = 66;
+
+constexpr std::array<std::uint8_t, 256> makeDecodeTable() {
+    std::array<std::uint8_t, 256> table{};
+    table.fill(kInvalid);
+    for (std::uint8_t i = 0; i < 64; ++i) {
+        table[static_cast<unsigned char>(kAlphabet[i])] = i;
     }
-    if (c >= 'a' && c <= 'z') {
-        return c - 'a' + 26;
+    for (unsigned char c : {' ', '\t', '\n', '\r'}) {
+        table[c] = kSpace;
     }
-    if (c >= '0' && c <= '9') {
-        return c - '0' + 52;
-    }
-    if (c == '+') {
-        return 62;
-    }
-    if (c == '/') {
-        return 63;
-    }
-    return -1;
+    table['='] = kPad;
+    return table;
 }
 
-bool isXmlSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+constexpr std::array<std::uint8_t, 256> kDecode = makeDecodeTable();
+
+// The sextet of a character already shifted to its place in a group, one table per place, so
+// that a group is four lookups and three ors; any character that is not a sextet sets bit 24.
+constexpr std::uint32_t kNotSextet = 1u << 24;
+
+constexpr std::array<std::uint32_t, 256> makePlaceTable(int shift) {
+    std::array<std::uint32_t, 256> table{};
+    for (std::size_t c = 0; c < table.size(); ++c) {
+        table[c] = kDecode[c] > 63 ? kNotSextet : std::uint32_t{kDecode[c]} << shift;
+    }
+    return table;
 }
+
+constexpr std::array<std::uint32_t, 256> kPlace0 = makePlaceTable(18);
+constexpr std::array<std::uint32_t, 256> kPlace1 = makePlaceTable(12);
+constexpr std::array<std::uint32_t, 256> kPlace2 = makePlaceTable(6);
+constexpr std::array<std::uint32_t, 256> kPlace3 = makePlaceTable(0);
 
 [[noreturn]] void invalid() {
     throw KvaError("Die Base64-Daten der Antwort sind ungültig.");
@@ -63,42 +79,72 @@ std::string base64Encode(const std::vector<std::uint8_t>& bytes) {
 }
 
 void Base64Decoder::feed(std::string_view piece) {
-    for (char c : piece) {
-        if (isXmlSpace(c)) {
-            continue;
+    const auto* in = reinterpret_cast<const unsigned char*>(piece.data());
+    const auto* const end = in + piece.size();
+    // Room for every group the piece can complete; what is not used is cut off again below.
+    const std::size_t used = output_.size();
+    output_.resize(used + (piece.size() + static_cast<std::size_t>(count_)) / 4 * 3);
+    std::uint8_t* out = output_.data() + used;
+    while (in != end) {
+        if (count_ == 0 && !ended_) {
+            // Whole groups without white space or padding, the bulk of a large document.
+            for (; end - in >= 4; in += 4, out += 3) {
+                const std::uint32_t n =
+                    kPlace0[in[0]] | kPlace1[in[1]] | kPlace2[in[2]] | kPlace3[in[3]];
+                if (n >= kNotSextet) {
+                    break;
+                }
+                out[0] = static_cast<std::uint8_t>(n >> 16);
+                out[1] = static_cast<std::uint8_t>(n >> 8);
+                out[2] = static_cast<std::uint8_t>(n);
+            }
+            if (in == end) {
+                break;
+            }
         }
-        if (ended_) {
+        if (!step(kDecode[*in++], out)) {
+            output_.resize(static_cast<std::size_t>(out - output_.data()));
             invalid();
         }
-        if (c == '=') {
-            // Padding only in the last two places of a group, after at least two characters.
-            if (count_ < 2) {
-                invalid();
-            }
-            ++padding_;
-            group_ <<= 6;
-        } else {
-            int value = sextet(c);
-            if (value < 0 || padding_ > 0) {
-                invalid();
-            }
-            group_ = (group_ << 6) | static_cast<std::uint32_t>(value);
-        }
-        if (++count_ < 4) {
-            continue;
-        }
-        output_.push_back(static_cast<std::uint8_t>(group_ >> 16));
-        if (padding_ < 2) {
-            output_.push_back(static_cast<std::uint8_t>(group_ >> 8));
-        }
-        if (padding_ < 1) {
-            output_.push_back(static_cast<std::uint8_t>(group_));
-        }
-        ended_ = padding_ > 0;
-        group_ = 0;
-        count_ = 0;
-        padding_ = 0;
     }
+    output_.resize(static_cast<std::size_t>(out - output_.data()));
+}
+
+bool Base64Decoder::step(std::uint8_t value, std::uint8_t*& out) {
+    if (value == kSpace) {
+        return true;
+    }
+    if (ended_ || value == kInvalid) {
+        return false;
+    }
+    if (value == kPad) {
+        // Padding only in the last two places of a group, after at least two characters.
+        if (count_ < 2) {
+            return false;
+        }
+        ++padding_;
+        group_ <<= 6;
+    } else {
+        if (padding_ > 0) {
+            return false;
+        }
+        group_ = (group_ << 6) | value;
+    }
+    if (++count_ < 4) {
+        return true;
+    }
+    *out++ = static_cast<std::uint8_t>(group_ >> 16);
+    if (padding_ < 2) {
+        *out++ = static_cast<std::uint8_t>(group_ >> 8);
+    }
+    if (padding_ < 1) {
+        *out++ = static_cast<std::uint8_t>(group_);
+    }
+    ended_ = padding_ > 0;
+    group_ = 0;
+    count_ = 0;
+    padding_ = 0;
+    return true;
 }
 
 void Base64Decoder::finish() {

@@ -20,6 +20,9 @@ public:
     void finish();
 
 private:
+    // One character outside the fast path; false when it is not allowed here.
+    bool step(std::uint8_t value, std::uint8_t*& out);
+
     std::vector<std::uint8_t>& output_;
     std::uint32_t group_ = 0;
     int count_ = 0;   // characters in group_

@@ -1,5 +1,7 @@
 #include "shop/soap_reader.h"
 
+#include <algorithm>
+
 #include "common/error.h"
 #include "shop/base64.h"
 
@@ -7,6 +9,22 @@ namespace kva::shop {
 namespace {
 
 constexpr const char* kInstanceNamespace = "http://www.w3.org/2001/XMLSchema-instance";
+
+// A byte array reserves at most this much ahead, whatever size the answer announces.
+constexpr std::size_t kMaxReserve = 256 * 1024 * 1024;
+
+// Room for what base64 text of the whole input could decode to, taken at once: growing step by
+// step would copy a large product several times and touch about twice its memory.
+void reserveForInput(std::vector<std::uint8_t>& output, std::size_t inputSize) {
+    output.reserve(std::min(inputSize / 4 * 3, kMaxReserve));
+}
+
+// A small array in a large answer gives back what it reserved beyond its bytes.
+void releaseUnused(std::vector<std::uint8_t>& output) {
+    if (output.capacity() - output.size() > output.size() / 8) {
+        output.shrink_to_fit();
+    }
+}
 
 } // namespace
 
@@ -91,6 +109,7 @@ std::string SoapReader::readAllText() {
 }
 
 void SoapReader::readBase64(std::vector<std::uint8_t>& output) {
+    reserveForInput(output, xml_.inputSizeHint());
     Base64Decoder decoder(output);
     std::string owner = currentName();
     for (;;) {
@@ -105,6 +124,7 @@ void SoapReader::readBase64(std::vector<std::uint8_t>& output) {
         case platform::XmlEvent::EndElement:
         case platform::XmlEvent::End:
             decoder.finish();
+            releaseUnused(output);
             return;
         }
     }

@@ -24,6 +24,7 @@ public:
     TransportStream(platform::InputStream& body, std::string suffix)
         : body_(body), suffix_(std::move(suffix)) {}
     std::size_t read(char* buffer, std::size_t size) override;
+    std::size_t sizeHint() const override { return body_.sizeHint(); }
 
 private:
     platform::InputStream& body_;

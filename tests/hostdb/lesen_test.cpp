@@ -265,6 +265,7 @@ TEST_F(Lesen, ClassificationForTheCapitalisationRate) {
     const Case cases[] = {
         {"Mehrfamilienhaus", "12 WE", 1, 1, "MFH", "12"},
         {"Eigentumswohnung", "12WE", 1, 1, "ETW", "1"},
+        {"Eigentumswohnung", "12ÄWE", 1, 1, "ETW", "12"}, // a character, not a byte, is dropped
         {"Gemischt genutzt", "6 WE", 1, 10, "GGO", "6"},
         {"Bürogebäude", "6 WE", 1, 3, "", "6"},
         {"Mehrfamilienhaus", "WE", 1, 11, "MFH", ""},

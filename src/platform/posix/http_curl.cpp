@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -137,6 +139,16 @@ public:
             }
         }
         return {};
+    }
+
+    std::size_t sizeHint() const override {
+        curl_off_t length = -1;
+        if (curl_easy_getinfo(easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK ||
+            length <= 0) {
+            return 0;
+        }
+        constexpr auto most = std::numeric_limits<std::size_t>::max();
+        return static_cast<std::uint64_t>(length) > most ? most : static_cast<std::size_t>(length);
     }
 
     std::size_t read(char* buffer, std::size_t size) override {

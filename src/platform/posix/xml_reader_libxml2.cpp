@@ -126,6 +126,8 @@ public:
         return false;
     }
 
+    std::size_t inputSizeHint() const override { return input_.sizeHint(); }
+
 private:
     void feed() {
         char buffer[kFeedSize];

@@ -4,12 +4,14 @@
 #include <windows.h>
 
 #include <winhttp.h>
+#include <winsock2.h>
 
 #include <algorithm>
 #include <utility>
 #include <vector>
 
 #include "common/error.h"
+#include "common/locale.h"
 #include "common/text.h"
 #include "platform/http.h"
 #include "platform/win32/wide_text.h"
@@ -107,19 +109,27 @@ public:
     }
 
     std::size_t read(char* buffer, std::size_t size) override {
+        if (!failure_.empty()) {
+            throw KvaError(failure_);
+        }
         if (size == 0 || finished_) {
             return 0;
         }
         const DWORD wanted = size > 0x10000000 ? 0x10000000 : static_cast<DWORD>(size);
         DWORD got = 0;
-        if (!WinHttpReadData(request_.get(), buffer, wanted, &got)) {
-            finished_ = true;
-            raiseError(GetLastError());
-        }
-        received_ += got;
-        if (got == 0) {
-            finished_ = true;
-            checkComplete();
+        try {
+            if (!WinHttpReadData(request_.get(), buffer, wanted, &got)) {
+                raiseError(GetLastError());
+            }
+            received_ += got;
+            if (got == 0) {
+                checkComplete();
+                finished_ = true;
+            }
+        } catch (const KvaError& error) {
+            // A broken answer stays broken for every later read.
+            failure_ = error.what();
+            throw;
         }
         return got;
     }
@@ -208,7 +218,10 @@ private:
     }
 
     void configureRequest(const HttpRequest& request, const HttpOptions& options) {
-        (void)options;
+        // The wait for the headers is bounded like every later wait for data.
+        DWORD headerTimeout = static_cast<DWORD>(std::max(options.receiveTimeoutMs, 1));
+        WinHttpSetOption(request_.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &headerTimeout,
+                         sizeof headerTimeout);
         if (usesUserProxy_) {
             applyUserProxy();
         }
@@ -299,6 +312,7 @@ private:
         const std::string detail = win32::errorText(code, winHttpModule());
         switch (code) {
         case ERROR_WINHTTP_TIMEOUT:
+        case WSAETIMEDOUT: // what Wine reports for a stalled receive
             throw KvaError(kTimeoutText);
         case ERROR_WINHTTP_NAME_NOT_RESOLVED:
             if (!proxy_.empty()) {
@@ -324,6 +338,8 @@ private:
                            " konnte nicht hergestellt werden: " + detail);
         case ERROR_WINHTTP_CONNECTION_ERROR:
         case ERROR_WINHTTP_INVALID_SERVER_RESPONSE:
+        case WSAECONNRESET:
+        case WSAECONNABORTED:
             throw KvaError("Die Verbindung zu " + target_ + " wurde unterbrochen: " + detail);
         case ERROR_WINHTTP_INVALID_URL:
         case ERROR_WINHTTP_UNRECOGNIZED_SCHEME:
@@ -347,6 +363,7 @@ private:
     bool hasAnnouncedLength_ = false;
     unsigned long long received_ = 0;
     bool finished_ = false;
+    std::string failure_;
 };
 
 } // namespace

@@ -198,6 +198,11 @@ public:
     const std::string& namespaceUri() const override { return namespaceUri_; }
     const std::string& text() const override { return text_; }
 
+    bool hasAttribute(const std::string& namespaceUri, const std::string& localName) const {
+        std::string ignored;
+        return attribute(namespaceUri, localName, ignored);
+    }
+
     bool attribute(const std::string& namespaceUri, const std::string& localName,
                    std::string& value) const override {
         for (const Attribute& candidate : attributes_) {
@@ -241,15 +246,33 @@ private:
 
     [[noreturn]] void raise(HRESULT result) {
         if (result == static_cast<HRESULT>(WC_E_DTDPROHIBITED)) {
-            failure_ = "Ungültiges XML: Eine Dokumenttypdefinition (DTD) ist nicht erlaubt.";
-        } else {
-            UINT line = 0;
-            reader_->GetLineNumber(&line);
-            char code[16];
-            std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(result));
-            failure_ = "Ungültiges XML in Zeile " + std::to_string(line) + ": Fehler " + code;
+            fail("Ungültiges XML: Eine Dokumenttypdefinition (DTD) ist nicht erlaubt.");
         }
+        char code[16];
+        std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(result));
+        failInLine(std::string("Fehler ") + code);
+    }
+
+    [[noreturn]] void failInLine(const std::string& what) {
+        UINT line = 0;
+        reader_->GetLineNumber(&line);
+        fail("Ungültiges XML in Zeile " + std::to_string(line) + ": " + what);
+    }
+
+    [[noreturn]] void fail(const std::string& message) {
+        failure_ = message;
         throw KvaError(failure_);
+    }
+
+    // Some XmlLite versions (Wine's) let an undeclared prefix through; it is malformed all the
+    // same.
+    void requireDeclaredPrefix(const std::string& uri) {
+        const wchar_t* prefix = nullptr;
+        UINT length = 0;
+        if (uri.empty() && SUCCEEDED(reader_->GetPrefix(&prefix, &length)) && length > 0) {
+            failInLine("Das Namensraumpräfix \"" + narrow(std::wstring_view(prefix, length)) +
+                       "\" ist nicht deklariert.");
+        }
     }
 
     void readName() {
@@ -263,6 +286,7 @@ private:
 
     XmlEvent startElement() {
         readName();
+        requireDeclaredPrefix(namespaceUri_);
         const bool empty = reader_->IsEmptyElement() != FALSE;
         for (HRESULT result = reader_->MoveToFirstAttribute(); result == S_OK;
              result = reader_->MoveToNextAttribute()) {
@@ -276,8 +300,12 @@ private:
                 continue;
             }
             attribute.namespaceUri = narrow(uri);
+            requireDeclaredPrefix(attribute.namespaceUri);
             got = reader_->GetLocalName(&value, &length);
             attribute.localName = stringOf(got, value, length);
+            if (hasAttribute(attribute.namespaceUri, attribute.localName)) {
+                failInLine("Das Attribut \"" + attribute.localName + "\" kommt mehrfach vor.");
+            }
             got = reader_->GetValue(&value, &length);
             attribute.value = stringOf(got, value, length);
             attributes_.push_back(std::move(attribute));
