@@ -1,5 +1,6 @@
 #include "hostdb/dm_basis.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "common/error.h"
@@ -8,7 +9,13 @@
 namespace kva::hostdb {
 
 std::string ganzzahlText(double value) {
-    return std::to_string(static_cast<long long>(std::nearbyint(value)));
+    // Printed from the rounded double itself, so values beyond the 64-bit range stay right;
+    // adding zero turns a rounded -0 into 0.
+    const double rounded = std::nearbyint(value) + 0.0;
+    char buffer[400];
+    const auto printed =
+        std::to_chars(buffer, buffer + sizeof buffer, rounded, std::chars_format::fixed, 0);
+    return std::string(buffer, printed.ptr);
 }
 
 TDmBasis::TDmBasis(Variante variante)
@@ -22,10 +29,11 @@ TDmBasis::TDmBasis(Variante variante)
 bool TDmBasis::Connect_Ravix(const std::string& Pfad, const std::string& User,
                              const std::string& Passwort) {
     if (variante_ == Variante::B) {
-        // The caller reports the failure with its own message.
+        // The caller reports the failure with its own message; the log keeps the reason.
         try {
             db_.connect(Pfad, User, Passwort);
-        } catch (const KvaError&) {
+        } catch (const KvaError& e) {
+            log::error("connectDB", e.what());
             return false;
         }
         return true;

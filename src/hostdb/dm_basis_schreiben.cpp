@@ -95,6 +95,10 @@ bool TDmBasis::Set_OBS_Werte(int IDV,
             return false;
         }
         const DbValue t = einheit.first("ID_TEILGRUNDSTUECK");
+        if (isNull(t)) {
+            // A row keyed by NULL could never be found again: each call would add another.
+            return false;
+        }
         const DbParams werte{
             {"IDT", t},
             {"EMM", punktTextZuZahl(ERGEBNIS_MARKTVERKEHRSWERT_MARKTVERKEHRSWERT)},

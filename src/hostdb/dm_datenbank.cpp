@@ -3,7 +3,6 @@
 #include "common/konfiguration.h"
 #include "hostdb/mappings.h"
 #include "hostdb/umwandlung.h"
-#include "shop/shop_settings.h"
 
 namespace kva::hostdb {
 
@@ -13,7 +12,7 @@ std::unique_ptr<Tdm_datenbanken>& dm_datenbanken() {
 }
 
 void Tdm_datenbanken::GetKonfigDatei() {
-    KonfigUrl = readKonfigurationswert("kva_url", "Url", shop::kBuiltInBaseAddress);
+    KonfigUrl = readKonfigurationswert("kva_url", "Url", kShopBasisadresse);
 }
 
 bool Tdm_datenbanken::Get_Objekt(int ID, std::string& PLZ, std::string& Ort, std::string& Strasse,

@@ -46,6 +46,22 @@ constexpr std::array<std::uint32_t, 256> kPlace1 = makePlaceTable(12);
 constexpr std::array<std::uint32_t, 256> kPlace2 = makePlaceTable(6);
 constexpr std::array<std::uint32_t, 256> kPlace3 = makePlaceTable(0);
 
+// Decodes whole groups without white space or padding, the bulk of a large document, and
+// returns how many it decoded; it stops before the first group with any other character.
+std::size_t decodeGroups(const unsigned char* in, std::size_t groups, std::uint8_t* out) {
+    std::size_t done = 0;
+    for (; done < groups; ++done, in += 4, out += 3) {
+        const std::uint32_t n = kPlace0[in[0]] | kPlace1[in[1]] | kPlace2[in[2]] | kPlace3[in[3]];
+        if (n >= kNotSextet) {
+            break;
+        }
+        out[0] = static_cast<std::uint8_t>(n >> 16);
+        out[1] = static_cast<std::uint8_t>(n >> 8);
+        out[2] = static_cast<std::uint8_t>(n);
+    }
+    return done;
+}
+
 [[noreturn]] void invalid() {
     throw KvaError("Die Base64-Daten der Antwort sind ungültig.");
 }
@@ -87,17 +103,9 @@ void Base64Decoder::feed(std::string_view piece) {
     std::uint8_t* out = output_.data() + used;
     while (in != end) {
         if (count_ == 0 && !ended_) {
-            // Whole groups without white space or padding, the bulk of a large document.
-            for (; end - in >= 4; in += 4, out += 3) {
-                const std::uint32_t n =
-                    kPlace0[in[0]] | kPlace1[in[1]] | kPlace2[in[2]] | kPlace3[in[3]];
-                if (n >= kNotSextet) {
-                    break;
-                }
-                out[0] = static_cast<std::uint8_t>(n >> 16);
-                out[1] = static_cast<std::uint8_t>(n >> 8);
-                out[2] = static_cast<std::uint8_t>(n);
-            }
+            const std::size_t done = decodeGroups(in, static_cast<std::size_t>(end - in) / 4, out);
+            in += done * 4;
+            out += done * 3;
             if (in == end) {
                 break;
             }

@@ -1,9 +1,10 @@
 #pragma once
 // Built-in settings of the shop connection.
+#include "common/konfiguration.h"
+
 namespace kva::shop {
 
-// https: the credentials travel in every request body.
-inline constexpr const char* kBuiltInBaseAddress = "https://shop.korvana.example";
+inline constexpr const char* kBuiltInBaseAddress = kShopBasisadresse;
 inline constexpr const char* kServiceNamespace = "http://ws.korvana.example/";
 inline constexpr const char* kServiceName = "WebShopAbrechnungWSService";
 inline constexpr const char* kPortName = "WebShopAbrechnungWSPort";

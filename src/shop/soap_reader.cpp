@@ -1,14 +1,19 @@
 #include "shop/soap_reader.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "common/error.h"
 #include "shop/base64.h"
+#include "shop/base64_background.h"
 
 namespace kva::shop {
 namespace {
 
 constexpr const char* kInstanceNamespace = "http://www.w3.org/2001/XMLSchema-instance";
+
+// Text beyond this size is decoded on a second thread while the document is read on.
+constexpr std::size_t kBackgroundFrom = 1024 * 1024;
 
 // A byte array reserves at most this much ahead, whatever size the answer announces.
 constexpr std::size_t kMaxReserve = 256 * 1024 * 1024;
@@ -111,11 +116,21 @@ std::string SoapReader::readAllText() {
 void SoapReader::readBase64(std::vector<std::uint8_t>& output) {
     reserveForInput(output, xml_.inputSizeHint());
     Base64Decoder decoder(output);
+    std::optional<Base64BackgroundDecoder> background;
+    std::size_t received = 0;
     std::string owner = currentName();
     for (;;) {
         switch (advance()) {
         case platform::XmlEvent::Text:
+            if (background) {
+                background->feed(xml_.text());
+                break;
+            }
             decoder.feed(xml_.text());
+            received += xml_.text().size();
+            if (received >= kBackgroundFrom) {
+                background.emplace(decoder);
+            }
             break;
         case platform::XmlEvent::StartElement:
             throw KvaError("Das Element \"" + owner +
@@ -123,7 +138,11 @@ void SoapReader::readBase64(std::vector<std::uint8_t>& output) {
                            "\".");
         case platform::XmlEvent::EndElement:
         case platform::XmlEvent::End:
-            decoder.finish();
+            if (background) {
+                background->finish();
+            } else {
+                decoder.finish();
+            }
             releaseUnused(output);
             return;
         }

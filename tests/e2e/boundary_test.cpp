@@ -2,6 +2,7 @@
 // frame with a flow of the test's own (the real factor flow cannot yet produce counters).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -154,6 +155,8 @@ struct FaktorLauf {
     KvaBool ueberschreiben = 1;
     bool result = false;
     std::string escaped;
+    // false: the flow ends before it has looked anything up and leaves the session untouched.
+    bool flowSetsValues = true;
 
     void run(bool alsStarteKorvana, const std::string& a, const std::string& b,
              const std::string& c) {
@@ -169,6 +172,9 @@ struct FaktorLauf {
                    alsStarteKorvana ? nullptr : &ueberschreiben};
         v.erzeugeSession = [] { return std::make_unique<kva::session::TKVA_Class>(); };
         v.ablauf = [&](kva::session::TKVA_Class& kva) {
+            if (!flowSetsValues) {
+                return;
+            }
             kva.RP_Ergebnis = 12.5;
             kva.RP_Kaufpreis = 9.99;
             kva.RP_LabelText = "Vergleichsmiete ermittelt";
@@ -198,6 +204,24 @@ TEST(FaktorRahmenTest, CopiesTheSessionsResults) {
     EXPECT_EQ(lauf.maxAufrufe, -1);
     EXPECT_EQ(lauf.aufrufeToDo, 3);
     EXPECT_EQ(lauf.escaped, "");
+}
+
+TEST(FaktorRahmenTest, FlowEndingBeforeALookUpHandsOverTheSessionsInitialValues) {
+    for (const bool alsStarteKorvana : {true, false}) {
+        FaktorLauf lauf;
+        lauf.flowSetsValues = false;
+        lauf.run(alsStarteKorvana, "", "", "");
+        EXPECT_TRUE(lauf.result) << alsStarteKorvana;
+        // 0.0 of the new session, not the -1.0 the call started with.
+        EXPECT_EQ(lauf.ergebnis, 0.0) << alsStarteKorvana;
+        EXPECT_EQ(lauf.kaufpreis, 0.0) << alsStarteKorvana;
+        EXPECT_EQ(lauf.label, nullptr);
+        EXPECT_EQ(lauf.sysLabel, nullptr);
+        EXPECT_EQ((std::array{lauf.maxStd, lauf.maxAufrufe, lauf.aufrufeToDo}),
+                  (std::array{-1, -1, -1}))
+            << alsStarteKorvana;
+        EXPECT_EQ(lauf.escaped, "");
+    }
 }
 
 TEST(FaktorRahmenTest, NonNumericCounterStopsCopyingButStarteKorvanaSucceeds) {

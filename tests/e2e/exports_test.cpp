@@ -28,6 +28,7 @@ TEST(FaktorExportTest, AppHandleZeroOnlyResetsTheValues) {
     }
     EXPECT_TRUE(run.output["shown"].empty());
     EXPECT_TRUE(run.output["error"].is_null());
+    EXPECT_EQ(folder.logText(), ""); // not even the daily log file is set up
 }
 
 TEST(FaktorExportTest, CalcVergleichsmieteWithAppHandleZeroResetsItsOwnValues) {
@@ -90,6 +91,7 @@ TEST(KartenExportTest, AppHandleZeroReturnsFalseWithoutAnything) {
         expectCleanBoundary(run);
         EXPECT_EQ(run.exitCode, 0) << name;
         EXPECT_TRUE(run.output["shown"].empty()) << name;
+        EXPECT_EQ(folder.logText(), "") << name;
         if (name == "StarteKorvana_getVorschaubild") {
             EXPECT_TRUE(run.output["result"].is_null());
             EXPECT_EQ(run.output["Vorschaubild"]["length"], 3); // the host's picture stays

@@ -167,6 +167,8 @@ TEST(Ganzzahl, TiesToEven) {
     EXPECT_EQ(ganzzahlText(86.5), "86");
     EXPECT_EQ(ganzzahlText(87.5), "88");
     EXPECT_EQ(ganzzahlText(-2.5), "-2");
+    EXPECT_EQ(ganzzahlText(-0.4), "0");
+    EXPECT_EQ(ganzzahlText(1e20), "100000000000000000000"); // beyond 64-bit integers
 }
 
 TEST(Datum, LocalTextsAreReadAlongTheFormats) {

@@ -72,6 +72,8 @@ TEST_F(Server, WrongPassword) {
                                     kva::log::NXLFS_SINGLEFILE);
     Tdm_datenbanken_bexo b;
     EXPECT_FALSE(b.Connect_Ravix(path_, user_, password_ + "x"));
+    // Module B gives only false; the reason stays in the log.
+    EXPECT_NE(logText(logs).find("connectDB"), std::string::npos);
     Tdm_datenbanken a;
     try {
         a.Connect_Ravix(path_, user_, password_ + "x");

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "common/error.h"
+#include "logging/nx_logger.h"
+#include "platform/files.h"
 #include "platform/registry.h"
 #include "session/KVA_Class.h"
 #include "temp_folder.h"
@@ -84,6 +86,9 @@ TEST_F(ProxyEinstellungenTest, ValueThatIsNoStringPassesTheErrorOn) {
     registry::writeDword(kRavixKey, "Aktiv", 1);
     TKVA_Class kva;
     EXPECT_THROW(kva.getProxyEinstellungen(), kva::KvaError);
+    const std::string log =
+        kva::platform::readWholeFile(kva::logging::logger().currentFileName()).value_or("");
+    EXPECT_NE(log.find("|error.getProxyEinstellungen|"), std::string::npos) << log;
 }
 
 } // namespace

@@ -74,6 +74,7 @@ struct PositionCase {
     int adressDienste;
     int adressQualitaet;
     double lat;
+    double lon;
     int nehmestandort;
     std::size_t standortAnfragen;
     bool adressAnfrage;
@@ -88,7 +89,8 @@ TEST_P(ClientAdressePosition, LocationAndAddressQueriesFollowTheServiceCounts) {
     ShopSimulator sim(
         scenarioWith(services(c.adressDienste, c.adressQualitaet), services(c.standortDienste)));
     auto client = clientFor();
-    EXPECT_TRUE(client->setAdresse("10115", "Berlin", "Weg", "1", c.lat, 13.4, 1, c.nehmestandort));
+    EXPECT_TRUE(
+        client->setAdresse("10115", "Berlin", "Weg", "1", c.lat, c.lon, 1, c.nehmestandort));
     EXPECT_EQ(sim.requestsOf("dienstleistungenFuerStandort").size(), c.standortAnfragen);
     EXPECT_EQ(sim.requestsOf("dienstleistungenFuerAdresse").size(), c.adressAnfrage ? 1u : 0u);
     EXPECT_EQ(client->qualiungenau, c.qualiungenau);
@@ -98,14 +100,17 @@ TEST_P(ClientAdressePosition, LocationAndAddressQueriesFollowTheServiceCounts) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ClientAdressePosition,
     testing::Values(
-        PositionCase{"FiveAtLocationEndsAtOnce", 5, 2, 1, 52.5, 1, 1, false, false, true},
-        PositionCase{"FourAtLocationGoesOnToAddress", 4, 1, 0, 52.5, 1, 1, true, true, false},
-        PositionCase{"NoLatitudeSkipsLocation", 5, 1, 0, 0.0, 1, 0, true, false, false},
-        PositionCase{"NoLatitudeNeverRepeats", 5, 3, 1, 0.0, 1, 0, true, false, false},
-        PositionCase{"OneAddressServiceNeverRepeats", 4, 1, 1, 52.5, 1, 1, true, true, false},
-        PositionCase{"GoodAddressRepeatsLocation", 4, 2, 1, 52.5, 1, 2, true, true, false},
-        PositionCase{"NotTakingLocationMarksInexact", 4, 2, 1, 52.5, 0, 1, true, true, false},
-        PositionCase{"UnratedAddressLeavesFlags", 0, 2, 0, 0.0, 1, 0, true, false, false}),
+        PositionCase{"FiveAtLocationEndsAtOnce", 5, 2, 1, 52.5, 13.4, 1, 1, false, false, true},
+        PositionCase{"FourAtLocationGoesOnToAddress", 4, 1, 0, 52.5, 13.4, 1, 1, true, true, false},
+        PositionCase{"NoLatitudeSkipsLocation", 5, 1, 0, 0.0, 13.4, 1, 0, true, false, false},
+        PositionCase{"NoLatitudeNeverRepeats", 5, 3, 1, 0.0, 13.4, 1, 0, true, false, false},
+        PositionCase{"OneAddressServiceNeverRepeats", 4, 1, 1, 52.5, 13.4, 1, 1, true, true, false},
+        PositionCase{"GoodAddressRepeatsLocation", 4, 2, 1, 52.5, 13.4, 1, 2, true, true, false},
+        PositionCase{"NotTakingLocationMarksInexact", 4, 2, 1, 52.5, 13.4, 0, 1, true, true, false},
+        // Only the repeated location query asks for the latitude alone.
+        PositionCase{"NoLongitudeSkipsFirstButRepeats", 5, 2, 1, 52.5, 0.0, 1, 1, true, false,
+                     true},
+        PositionCase{"UnratedAddressLeavesFlags", 0, 2, 0, 0.0, 13.4, 1, 0, true, false, false}),
     [](const auto& info) { return info.param.name; });
 
 TEST(ClientAdresse, LocationSharesTheCurrentAddress) {
@@ -203,6 +208,7 @@ TEST(ClientAdresse, FailedCheckIsFehlerAndAttributeFailurePassesOn) {
     ASSERT_TRUE(client->setAdresse("10115", "Berlin", "Weg", "1"));
     client->addDienstleistung("12");
     EXPECT_EQ(client->datenVorhanden(), shop::status::FEHLER);
+    EXPECT_EQ(sim.logText().find("|error|"), std::string::npos) << sim.logText();
     EXPECT_THROW(client->addAttribut("Baujahr", "1975"), KvaError);
 }
 

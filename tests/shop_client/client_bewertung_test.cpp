@@ -56,7 +56,10 @@ TEST_P(ClientBewertungFault, FailuresGiveARecordWithFehler) {
     ShopSimulator sim(scenario, kShortTimeoutMs);
     auto client = clientFor();
     EXPECT_EQ(client->GetTolvernSoftwareUid()->statusValue, status::FEHLER);
+    // A failed id request is expected (the caller asks again) and leaves no log line.
+    EXPECT_EQ(sim.logText().find("|error|"), std::string::npos) << sim.logText();
     EXPECT_EQ(client->GetVornixURLByTolvernSoftwareUid("U")->statusValue, status::FEHLER);
+    EXPECT_NE(sim.logText().find("|error|"), std::string::npos);
     EXPECT_EQ(client->GetVergleichsmieteBexo("1975", "2", "300")->statusValue, status::FEHLER);
     EXPECT_THROW(client->SpeicherPDFBewertungVNX(sim.folder(), "U.pdf", "U"), KvaError);
 }

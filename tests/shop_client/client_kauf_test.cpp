@@ -80,6 +80,7 @@ TEST(ClientKauf, BoughtDataComesBackWithReceiptsCached) {
     EXPECT_EQ(client->SpeicherPDFdatei(sim.folder(), "T1_Z1.pdf"), "T1_Z1.pdf");
     EXPECT_TRUE(readFile((folder / "T1_Z1.pdf").string()).starts_with("%PDF"));
     EXPECT_EQ(client->SpeicherPDFdatei(sim.folder(), kKeinePdfDatei), kKeinePdfDatei);
+    EXPECT_FALSE(fs::exists(folder / kKeinePdfDatei));
 }
 
 TEST(ClientKauf, EmptyAnswerEmptiesTheCallersList) {
@@ -184,6 +185,47 @@ TEST_P(ClientKaufFault, FailedReceiptFetchGivesTheMarker) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, ClientKaufFault, testing::ValuesIn(shopFaults()),
                          [](const auto& info) { return info.param.kind; });
+
+struct ReceiptStatusCase {
+    std::string status;
+    bool afterLookup;
+    bool afterPurchase;
+};
+
+class ClientKaufReceiptStatus : public testing::TestWithParam<ReceiptStatusCase> {};
+
+// The look-up fetches receipts of bought and outdated values too, the purchase only of bought
+// ones; an unfetched receipt keeps the access-log id as file name.
+TEST_P(ClientKaufReceiptStatus, ReceiptIsFetchedOnlyForBoughtStatuses) {
+    const ReceiptStatusCase& c = GetParam();
+    Json scenario = scenarioWithServices();
+    const Json answer = {{"status", c.status}, {"transaktionsCode", "T"}, {"idZugriffsLog", "Z"}};
+    scenario["gekaufteDaten"] = {{"12", answer}};
+    scenario["kaufen"] = {{"12", answer}};
+    ShopSimulator sim(scenario);
+    auto client = clientWithPicks({"12"});
+
+    shop::dienstleistungWSListe liste;
+    client->getGekaufteDaten(liste);
+    ASSERT_EQ(liste.size(), 1u);
+    EXPECT_EQ(liste[0]->dateiname, c.afterLookup ? "T_Z.pdf" : "Z");
+    EXPECT_EQ(sim.requestsOf("getPdfNachweis").size(), c.afterLookup ? 1u : 0u);
+
+    shop::dienstleistungWSListe kauf = client->dienstleistungenZuKaufen;
+    const auto gekauft = client->dienstleistungenKaufen(kauf);
+    ASSERT_EQ(gekauft.size(), 1u);
+    EXPECT_EQ(gekauft[0]->dateiname, c.afterPurchase ? "T_Z.pdf" : "");
+    EXPECT_EQ(sim.requestsOf("getPdfNachweis").size(),
+              (c.afterLookup ? 1u : 0u) + (c.afterPurchase ? 1u : 0u));
+}
+
+INSTANTIATE_TEST_SUITE_P(Statuses, ClientKaufReceiptStatus,
+                         testing::Values(ReceiptStatusCase{"OK", true, true},
+                                         ReceiptStatusCase{"DATEN_VORHANDEN", true, true},
+                                         ReceiptStatusCase{"DATEN_NICHT_AKTUELL", true, false},
+                                         ReceiptStatusCase{"KEINE_DATEN", false, false},
+                                         ReceiptStatusCase{"FEHLER", false, false}),
+                         [](const auto& info) { return info.param.status; });
 
 TEST(ClientKauf, ReceiptByIdsIsNotCached) {
     ShopSimulator sim(scenarioWithServices());

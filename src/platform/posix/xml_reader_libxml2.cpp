@@ -18,7 +18,7 @@
 namespace kva::platform {
 namespace {
 
-constexpr std::size_t kFeedSize = 16 * 1024;
+constexpr std::size_t kFeedSize = 64 * 1024;
 constexpr std::size_t kMaxTextPiece = 64 * 1024;
 
 std::string toString(const xmlChar* text) {
@@ -106,6 +106,9 @@ public:
             current_ = Event();
             return XmlEvent::End;
         }
+        if (current_.kind == XmlEvent::Text) {
+            spareText_ = std::move(current_.text);
+        }
         current_ = std::move(events_.front());
         events_.pop_front();
         return current_.kind;
@@ -130,11 +133,10 @@ public:
 
 private:
     void feed() {
-        char buffer[kFeedSize];
-        const std::size_t count = input_.read(buffer, sizeof buffer);
+        const std::size_t count = input_.read(buffer_.data(), buffer_.size());
         inputEnded_ = count == 0;
         const std::size_t queued = events_.size();
-        xmlParseChunk(parser_, buffer, static_cast<int>(count), inputEnded_ ? 1 : 0);
+        xmlParseChunk(parser_, buffer_.data(), static_cast<int>(count), inputEnded_ ? 1 : 0);
         if (inputEnded_) {
             dropTagsOfCutOffTail(queued);
         }
@@ -180,11 +182,19 @@ private:
         xmlStopParser(parser_);
     }
 
+    // A new text piece, in the buffer of the piece the caller is done with when there is one:
+    // a large document then runs through the same memory instead of a new block per piece.
+    void pushTextEvent() {
+        events_.push_back(Event{XmlEvent::Text, {}, {}, std::move(spareText_), {}});
+        spareText_ = std::string();
+        events_.back().text.clear();
+    }
+
     // Text is merged into pieces of at most kMaxTextPiece bytes, never cutting a UTF-8 sequence.
     void appendText(const char* data, std::size_t length) {
         while (length > 0) {
             if (events_.empty() || events_.back().kind != XmlEvent::Text) {
-                events_.push_back(Event{XmlEvent::Text, {}, {}, {}, {}});
+                pushTextEvent();
             }
             std::string& piece = events_.back().text;
             std::size_t take = std::min(length, kMaxTextPiece - piece.size());
@@ -195,7 +205,7 @@ private:
             if (take == 0 && piece.empty()) {
                 take = std::min(length, kMaxTextPiece);
             } else if (take == 0) {
-                events_.push_back(Event{XmlEvent::Text, {}, {}, {}, {}});
+                pushTextEvent();
                 continue;
             }
             piece.append(data, take);
@@ -274,8 +284,10 @@ private:
 
     InputStream& input_;
     xmlParserCtxtPtr parser_ = nullptr;
+    std::vector<char> buffer_ = std::vector<char>(kFeedSize);
     std::deque<Event> events_;
     Event current_;
+    std::string spareText_;
     std::string failure_;
     std::exception_ptr callbackFailure_;
     bool inputEnded_ = false;

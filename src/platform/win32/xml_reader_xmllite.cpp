@@ -6,6 +6,8 @@
 #include <initguid.h>
 #include <xmllite.h>
 
+#include <algorithm>
+#include <cstring>
 #include <exception>
 #include <mutex>
 #include <string>
@@ -71,15 +73,27 @@ public:
     ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
     ULONG STDMETHODCALLTYPE Release() override { return --references_; }
 
+    // Fills the buffer as far as the input goes: XmlLite takes a short read for the end of the
+    // input.
     HRESULT STDMETHODCALLTYPE Read(void* buffer, ULONG size, ULONG* read) override {
         ULONG got = 0;
-        if (!ended_ && !failure_) {
-            try {
-                got = static_cast<ULONG>(input_.read(static_cast<char*>(buffer), size));
-                ended_ = got == 0;
-            } catch (...) {
-                failure_ = std::current_exception();
+        try {
+            if (!prologueChecked_) {
+                holdBackDeclaration();
             }
+            auto* target = static_cast<char*>(buffer);
+            const auto fromPending =
+                static_cast<ULONG>(std::min<std::size_t>(size, pending_.size()));
+            std::memcpy(target, pending_.data(), fromPending);
+            pending_.erase(0, fromPending);
+            got = fromPending;
+            while (got < size && !ended_ && !failure_) {
+                const auto piece = static_cast<ULONG>(input_.read(target + got, size - got));
+                ended_ = piece == 0;
+                got += piece;
+            }
+        } catch (...) {
+            failure_ = std::current_exception();
         }
         if (read) {
             *read = got;
@@ -87,8 +101,7 @@ public:
         if (failure_) {
             return E_FAIL;
         }
-        // A short read is no error; the end shows as zero bytes.
-        return S_OK;
+        return got < size ? S_FALSE : S_OK;
     }
 
     HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG*) override { return E_NOTIMPL; }
@@ -112,7 +125,43 @@ public:
     HRESULT STDMETHODCALLTYPE Clone(IStream**) override { return E_NOTIMPL; }
 
 private:
+    // The XML declaration reaches XmlLite only together with the first markup after it; an
+    // input that ends inside or right after it counts as empty (Wine's XmlLite aborts the
+    // process on such a document).
+    void holdBackDeclaration() {
+        char piece[512];
+        while (!ended_ && declarationWithoutMarkup()) {
+            const std::size_t count = input_.read(piece, sizeof piece);
+            ended_ = count == 0;
+            pending_.append(piece, count);
+        }
+        if (ended_ && declarationWithoutMarkup()) {
+            pending_.clear();
+        }
+        prologueChecked_ = true;
+    }
+
+    // Whether what arrived so far is (a beginning of) an XML declaration with nothing but
+    // blanks after it.
+    bool declarationWithoutMarkup() const {
+        static const std::string_view kBom = "\xEF\xBB\xBF";
+        static const std::string_view kDeclaration = "<?xml";
+        std::string_view head = pending_;
+        if (head.substr(0, kBom.size()) == kBom) {
+            head.remove_prefix(kBom.size());
+        }
+        const std::size_t common = std::min(head.size(), kDeclaration.size());
+        if (head.substr(0, common) != kDeclaration.substr(0, common)) {
+            return false;
+        }
+        const std::size_t close = head.find("?>");
+        return close == std::string_view::npos ||
+               head.find_first_not_of(" \t\r\n", close + 2) == std::string_view::npos;
+    }
+
     InputStream& input_;
+    std::string pending_;
+    bool prologueChecked_ = false;
     ULONG references_ = 1;
     bool ended_ = false;
     std::exception_ptr failure_;
@@ -233,15 +282,28 @@ private:
             UINT column = 0;
             reader_->GetLineNumber(&line);
             reader_->GetLinePosition(&column);
-            const bool moved = line != lastLine_ || column != lastColumn_ || !stream_.ended();
+            const bool repeated =
+                stream_.ended() && type == lastType_ && line == lastLine_ && column == lastColumn_;
+            lastType_ = type;
             lastLine_ = line;
             lastColumn_ = column;
-            return moved;
+            return !repeated;
         }
-        if (result == S_FALSE || stream_.ended()) {
+        if (result == S_FALSE || endedEarly(result)) {
             return false;
         }
         raise(result);
+    }
+
+    // A document cut off by the end of the input is no malformed one: the caller sees the
+    // missing end tags. The cut shows as one of the "unexpected end" codes XmlLite gives for an
+    // unfinished construct once the input is used up.
+    bool endedEarly(HRESULT result) const {
+        static constexpr unsigned long kCutCodes[] = {
+            0xC00CEE01, 0xC00CEE22, 0xC00CEE23, 0xC00CEE24, 0xC00CEE25, 0xC00CEE2C, 0xC00CEE61};
+        const auto code = static_cast<unsigned long>(result);
+        return stream_.ended() &&
+               std::find(std::begin(kCutCodes), std::end(kCutCodes), code) != std::end(kCutCodes);
     }
 
     [[noreturn]] void raise(HRESULT result) {
@@ -267,10 +329,15 @@ private:
     // Some XmlLite versions (Wine's) let an undeclared prefix through; it is malformed all the
     // same.
     void requireDeclaredPrefix(const std::string& uri) {
-        const wchar_t* prefix = nullptr;
+        const wchar_t* name = nullptr;
         UINT length = 0;
-        if (uri.empty() && SUCCEEDED(reader_->GetPrefix(&prefix, &length)) && length > 0) {
-            failInLine("Das Namensraumpräfix \"" + narrow(std::wstring_view(prefix, length)) +
+        if (!uri.empty() || FAILED(reader_->GetQualifiedName(&name, &length)) || !name) {
+            return;
+        }
+        const std::wstring_view qualified(name, length);
+        const auto colon = qualified.find(L':');
+        if (colon != std::wstring_view::npos) {
+            failInLine("Das Namensraumpräfix \"" + narrow(qualified.substr(0, colon)) +
                        "\" ist nicht deklariert.");
         }
     }
@@ -328,7 +395,7 @@ private:
         const HRESULT result = reader_->ReadValueChunk(buffer.data(), kTextChunkUnits, &got);
         stream_.rethrowFailure();
         if (FAILED(result)) {
-            if (stream_.ended()) {
+            if (endedEarly(result)) {
                 inText_ = false;
                 return end();
             }
@@ -354,6 +421,7 @@ private:
     std::vector<Attribute> attributes_;
     std::string failure_;
     int depth_ = 0;
+    XmlNodeType lastType_ = XmlNodeType_None;
     UINT lastLine_ = 0;
     UINT lastColumn_ = 0;
     bool pendingEnd_ = false;

@@ -1,0 +1,82 @@
+#include "shop/base64_background.h"
+
+namespace kva::shop {
+namespace {
+
+// Pieces waiting for the decoder; bounds the memory the hand-over takes.
+constexpr std::size_t kMaxPending = 16;
+
+} // namespace
+
+Base64BackgroundDecoder::Base64BackgroundDecoder(Base64Decoder& decoder)
+    : decoder_(decoder), worker_([this] { run(); }) {}
+
+Base64BackgroundDecoder::~Base64BackgroundDecoder() {
+    stop();
+}
+
+void Base64BackgroundDecoder::feed(std::string piece) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return pending_.size() < kMaxPending || failure_; });
+    raiseFailure();
+    pending_.push_back(std::move(piece));
+    changed_.notify_all();
+}
+
+void Base64BackgroundDecoder::finish() {
+    {
+        std::unique_lock lock(mutex_);
+        closing_ = true;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return done_; });
+    }
+    worker_.join();
+    raiseFailure();
+    decoder_.finish();
+}
+
+void Base64BackgroundDecoder::stop() {
+    if (!worker_.joinable()) {
+        return;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        closing_ = true;
+        pending_.clear();
+        changed_.notify_all();
+    }
+    worker_.join();
+}
+
+void Base64BackgroundDecoder::raiseFailure() {
+    if (failure_) {
+        std::rethrow_exception(failure_);
+    }
+}
+
+void Base64BackgroundDecoder::run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return !pending_.empty() || closing_; });
+        if (pending_.empty()) {
+            break;
+        }
+        std::string piece = std::move(pending_.front());
+        pending_.pop_front();
+        changed_.notify_all();
+        lock.unlock();
+        try {
+            decoder_.feed(piece);
+        } catch (...) {
+            lock.lock();
+            failure_ = std::current_exception();
+            pending_.clear();
+            break;
+        }
+        lock.lock();
+    }
+    done_ = true;
+    changed_.notify_all();
+}
+
+} // namespace kva::shop
