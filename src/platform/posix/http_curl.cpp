@@ -21,7 +21,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::size_t kBodyBufferLimit = 64 * 1024;
+// The body waits in a buffer of at most kBodyBufferLimit + kReceiveBufferSize bytes. A pause
+// makes curl keep a copy of the piece it holds, so the limit leaves room for several pieces.
+constexpr std::size_t kReceiveBufferSize = 256 * 1024;
+constexpr std::size_t kBodyBufferLimit = 1024 * 1024;
 constexpr int kPollSliceMs = 100;
 const char* const kTimeoutText = "Das Zeitlimit für den Vorgang wurde überschritten.";
 
@@ -212,6 +215,8 @@ private:
         curl_easy_setopt(easy_, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
         curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &CurlResponse::onHeader);
         curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
+        // Large receive pieces: a large answer then takes far fewer system calls.
+        curl_easy_setopt(easy_, CURLOPT_BUFFERSIZE, static_cast<long>(kReceiveBufferSize));
         curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &CurlResponse::onBody);
         curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
 
