@@ -252,15 +252,18 @@ std::string trim(std::string_view s) {
 std::vector<std::string> split(std::string_view s, char separator) {
     std::vector<std::string> parts;
     std::size_t pos = 0;
-    for (std::size_t hit; (hit = s.find(separator, pos)) != std::string_view::npos;
-         pos = hit + 1) {
+    for (std::size_t hit; (hit = s.find(separator, pos)) != std::string_view::npos; pos = hit + 1) {
         parts.emplace_back(s.substr(pos, hit - pos));
     }
     parts.emplace_back(s.substr(pos));
     return parts;
 }
 
-bool startsWith(std::string_view s, std::string_view prefix) { return s.starts_with(prefix); }
-bool endsWith(std::string_view s, std::string_view suffix) { return s.ends_with(suffix); }
+bool startsWith(std::string_view s, std::string_view prefix) {
+    return s.starts_with(prefix);
+}
+bool endsWith(std::string_view s, std::string_view suffix) {
+    return s.ends_with(suffix);
+}
 
 } // namespace kva::text

@@ -27,6 +27,8 @@ public:
     virtual const std::string& namespaceUri() const = 0;
     // For Text: the piece of text (UTF-8).
     virtual const std::string& text() const = 0;
+    // For Text: the piece, moved out where the reader can; text() is unspecified afterwards.
+    virtual std::string takeText() { return text(); }
     // For StartElement: the attribute's value and whether it is present.
     virtual bool attribute(const std::string& namespaceUri, const std::string& localName,
                            std::string& value) const = 0;

@@ -15,20 +15,11 @@ Base64BackgroundDecoder::~Base64BackgroundDecoder() {
     stop();
 }
 
-void Base64BackgroundDecoder::feed(std::string_view piece) {
-    std::string copy;
-    {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return pending_.size() < kMaxPending || failure_; });
-        raiseFailure();
-        if (!spare_.empty()) {
-            copy = std::move(spare_.back());
-            spare_.pop_back();
-        }
-    }
-    copy.assign(piece);
-    std::lock_guard lock(mutex_);
-    pending_.push_back(std::move(copy));
+void Base64BackgroundDecoder::feed(std::string piece) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return pending_.size() < kMaxPending || failure_; });
+    raiseFailure();
+    pending_.push_back(std::move(piece));
     changed_.notify_all();
 }
 
@@ -83,7 +74,6 @@ void Base64BackgroundDecoder::run() {
             break;
         }
         lock.lock();
-        spare_.push_back(std::move(piece));
     }
     done_ = true;
     changed_.notify_all();

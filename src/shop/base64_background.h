@@ -6,9 +6,7 @@
 #include <exception>
 #include <mutex>
 #include <string>
-#include <string_view>
 #include <thread>
-#include <vector>
 
 #include "shop/base64.h"
 
@@ -26,7 +24,7 @@ public:
 
     // Hands a piece over, waiting while too many are queued. Raises the decoder's KvaError once
     // it is known.
-    void feed(std::string_view piece);
+    void feed(std::string piece);
     // Waits until every piece is decoded; raises the decoder's KvaError.
     void finish();
 
@@ -39,7 +37,6 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<std::string> pending_;
-    std::vector<std::string> spare_; // decoded pieces, their memory is taken for the next ones
     bool closing_ = false;
     bool done_ = false;
     std::exception_ptr failure_;

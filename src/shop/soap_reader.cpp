@@ -123,7 +123,7 @@ void SoapReader::readBase64(std::vector<std::uint8_t>& output) {
         switch (advance()) {
         case platform::XmlEvent::Text:
             if (background) {
-                background->feed(xml_.text());
+                background->feed(xml_.takeText());
                 break;
             }
             decoder.feed(xml_.text());

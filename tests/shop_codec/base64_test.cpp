@@ -43,5 +43,40 @@ TEST(Base64Test, MalformedTextIsRefused) {
     }
 }
 
+ByteArray sampleBytes(std::size_t size) {
+    ByteArray bytes(size);
+    for (std::size_t i = 0; i < size; ++i) {
+        bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+    }
+    return bytes;
+}
+
+// Long text goes through the decoder's whole-group path; a character that breaks a group must
+// be handled the same wherever it falls in a group or a piece.
+TEST(Base64Test, LongTextWithOneOddCharacterAtEveryPlace) {
+    const ByteArray bytes = sampleBytes(300);
+    const std::string text = base64Encode(bytes);
+    for (std::size_t at = 0; at <= 16; ++at) {
+        for (std::size_t piece : {7u, 64u, 1000u}) {
+            std::string spaced = text;
+            spaced.insert(at + 100, "\n");
+            EXPECT_EQ(decodeInPieces(spaced, piece), bytes) << at << " / " << piece;
+            for (char odd : {'!', '=', '\0', '\xC3'}) {
+                std::string broken = text;
+                broken[at + 100] = odd;
+                EXPECT_THROW(decodeInPieces(broken, piece), KvaError) << at << " / " << piece;
+            }
+        }
+    }
+}
+
+TEST(Base64Test, RefusedPieceLeavesOnlyWholeDecodedBytes) {
+    ByteArray out;
+    Base64Decoder decoder(out);
+    decoder.feed("Zm9vYmFy");
+    EXPECT_THROW(decoder.feed("Zm9v!mFy"), KvaError);
+    EXPECT_EQ(out, bytesOf("foobarfoo"));
+}
+
 } // namespace
 } // namespace kva::shop

@@ -5,6 +5,7 @@
 #include "common/error.h"
 #include "common/locale.h"
 #include "fake_transport.h"
+#include "shop/base64.h"
 
 namespace kva::shop::test {
 namespace {
@@ -264,6 +265,40 @@ TEST_F(ReaderTest, LargeBase64InManySmallPiecesIsDecoded) {
     }
     answer(response("getPdfNachweis", "<return>" + text + "</return>"), 200, "text/xml", 1021);
     EXPECT_EQ(proxy->getPdfNachweis(bd, "t", "", true), bytes);
+}
+
+// Several MB of base64 are decoded beside the parser; its errors and the reader's must still
+// reach the caller as they do for short text.
+TEST_F(ReaderTest, LargeBase64DecodedAlongsideTheParser) {
+    ByteArray bytes(3 * 1024 * 1024 + 2);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<std::uint8_t>(i * 13 + i / 509);
+    }
+    const std::string text = base64Encode(bytes);
+    const std::string invalid = "Die Base64-Daten der Antwort sind ungültig.";
+    struct Case {
+        const char* name;
+        std::string content;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"whole", text, ""},
+        {"bad character late",
+         text.substr(0, text.size() - 10) + "!" + text.substr(text.size() - 9), invalid},
+        {"cut inside a group", text.substr(0, text.size() - 5), invalid},
+        {"child element after the text", text + "<x/>",
+         "Das Element \"return\" der Antwort enthält das unerwartete Element \"x\"."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        answer(response("getPdfNachweis", "<return>" + c.content + "</return>"), 200, "text/xml",
+               65536);
+        if (c.error.empty()) {
+            EXPECT_EQ(proxy->getPdfNachweis(bd, "t", "", true), bytes);
+        } else {
+            EXPECT_EQ(errorOf([&] { proxy->getPdfNachweis(bd, "t", "", true); }), c.error);
+        }
+    }
 }
 
 } // namespace

@@ -117,6 +117,7 @@ public:
     const std::string& localName() const override { return current_.localName; }
     const std::string& namespaceUri() const override { return current_.namespaceUri; }
     const std::string& text() const override { return current_.text; }
+    std::string takeText() override { return std::move(current_.text); }
 
     bool attribute(const std::string& namespaceUri, const std::string& localName,
                    std::string& value) const override {
