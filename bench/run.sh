@@ -1,11 +1,10 @@
 #!/bin/sh
-# Builds the benchmark natively without sanitizers and prints its figures. Warnings are not
-# errors here: GCC 12 reports false -Wrestrict findings in std::string code at -O3.
+# Builds the benchmark natively without sanitizers and prints its figures.
 # Usage: bench/run.sh [--mb N]
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${KVA_BENCH_BUILD:-$root/build/client/release}
+build=${KVA_BENCH_BUILD:-$root/build/bench}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKVA_SANITIZE=OFF \
-    -DKVA_TESTS=OFF -DKVA_WERROR=OFF >/dev/null
+    -DKVA_TESTS=OFF >/dev/null
 cmake --build "$build" --target shop_bench >/dev/null
 "$build/bench/shop_bench" "$@"

@@ -12,10 +12,8 @@ if [ "${KVA_DEMO_SKIP_DEPS:-0}" != 1 ]; then
 fi
 
 echo "== build (Release, build/demo)"
-# -Wno-restrict: g++ 12 reports false -Wrestrict overlaps inside std::string at -O3 (GCC bug
-# 105329); everything else stays an error.
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKVA_SANITIZE=OFF -DKVA_TESTS=OFF \
-  -DCMAKE_CXX_FLAGS=-Wno-restrict >/dev/null
+  >/dev/null
 cmake --build "$BUILD" -j "$(nproc)" --target korvana korvana-host korvana-shop-sim
 
 WORK=$(mktemp -d /tmp/korvana-demo.XXXXXX)

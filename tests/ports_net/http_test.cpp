@@ -8,6 +8,7 @@
 
 #include "common/error.h"
 #include "platform/http.h"
+#include "runs_under_wine.h"
 
 namespace kva::platform {
 namespace {
@@ -182,6 +183,11 @@ TEST_F(HttpContract, RefusedConnectionNamesHostAndPort) {
 }
 
 TEST_F(HttpContract, ExplicitProxyCarriesTheRequest) {
+    if (runsUnderWine()) {
+        GTEST_SKIP() << "Wine's WinHTTP sends only the path to a proxy whose host name equals "
+                        "the server's (it compares the host names without the ports), as with "
+                        "both test servers on 127.0.0.1";
+    }
     const std::string proxy = environment("KVA_HTTP_TEST_PROXY");
     ASSERT_FALSE(proxy.empty());
     HttpOptions options = quick();

@@ -8,6 +8,7 @@
 #include "common/error.h"
 #include "platform/memory_stream.h"
 #include "platform/xml_reader.h"
+#include "runs_under_wine.h"
 
 namespace kva::platform {
 namespace {
@@ -345,6 +346,11 @@ struct LargeTextCase {
 };
 
 TEST(XmlReaderLargeText, ArrivesInBoundedPiecesWhileTheInputStreams) {
+    if (runsUnderWine()) {
+        GTEST_SKIP() << "Wine's XmlLite reads a whole text node before handing out its first "
+                        "piece, and it garbles multi-byte UTF-8 characters that straddle "
+                        "its 8 KB input buffer";
+    }
     const std::size_t size = 10 * 1024 * 1024;
     const LargeTextCase cases[] = {
         {"base64", "QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVo0MTIzNDU2Nzg5K/8="},

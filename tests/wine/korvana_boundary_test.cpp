@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string>
 
+#include "escaped_error_catcher.h"
+#include "library/host_out_values.h"
 #include "library/host_strings.h"
 #include "library/korvana_exports.h"
 #include "stack_probe.h"
@@ -205,6 +207,78 @@ TEST_F(KorvanaDll, MapAndDownloadExportsAtHostWindowZeroReturnFalseAndTouchNothi
         EXPECT_EQ(
             exported<decltype(&StarteKorvana_checkForDownloads)>(name)(0, t, t, t, t, t, t, t, 1),
             0);
+    }
+    const TestMemoryCounters after = manager_.counters();
+    EXPECT_EQ(after.liveBlocks, before.liveBlocks);
+    EXPECT_EQ(after.invalidFrees, before.invalidFrees);
+}
+
+} // namespace
+} // namespace kva::wine
+
+namespace kva::wine {
+namespace {
+
+// The library's boundary code, linked into this test program beside the loaded borlndmm.dll:
+// what it hands over comes from the host's allocator, and the previous value goes back there.
+TEST_F(KorvanaDll, StringsAndByteArraysWrittenByTheLibraryAreReleasedByTheHost) {
+    const TestMemoryCounters start = manager_.counters();
+
+    KvaAnsiStringVar label = newHostString(manager_, "alt", 1);
+    library::writeAnsiString(&label, "neuer Hinweis");
+    ASSERT_NE(label, nullptr);
+    EXPECT_STREQ(label, "neuer Hinweis");
+    EXPECT_EQ(library::ansiHeader(label)->refCount, 1);
+    EXPECT_EQ(manager_.counters().liveBlocks, start.liveBlocks + 1); // old one released
+    EXPECT_EQ(manager_.freeMem(library::ansiHeader(label)), 0);
+
+    KvaByteArray bild = nullptr;
+    library::writeByteArray(&bild, {0x89, 'P', 'N', 'G'});
+    ASSERT_NE(bild, nullptr);
+    EXPECT_EQ(library::byteArrayHeader(bild)->length, 4);
+    EXPECT_EQ(library::byteArrayHeader(bild)->refCount, 1);
+    library::writeByteArray(&bild, {1, 2});
+    EXPECT_EQ(manager_.counters().liveBlocks, start.liveBlocks + 1);
+    EXPECT_EQ(manager_.freeMem(library::byteArrayHeader(bild)), 0);
+
+    const TestMemoryCounters end = manager_.counters();
+    EXPECT_EQ(end.liveBlocks, start.liveBlocks);
+    EXPECT_EQ(end.invalidFrees, start.invalidFrees);
+}
+
+// The factor flow of this version ends with an error; it must reach the host as an exception
+// it can catch, after the export has cleaned up, and the next call must work the same way.
+TEST_F(KorvanaDll, AnErrorEscapingStarteKorvanaReachesTheHostAfterCleanUp) {
+    const auto starte = exported<decltype(&StarteKorvana)>("StarteKorvana");
+    ASSERT_NE(starte, nullptr);
+    // The export starts its daily log in the current folder: keep it out of the work tree.
+    wchar_t temp[MAX_PATH];
+    ASSERT_GT(GetTempPathW(MAX_PATH, temp), 0u);
+    ASSERT_TRUE(SetCurrentDirectoryW(temp));
+
+    EscapedErrorCatcher catcher;
+    const TestMemoryCounters before = manager_.counters();
+    for (int call = 1; call <= 2; ++call) {
+        SCOPED_TRACE(call);
+        char* svArt = newHostString(manager_, "12", 1);
+        double ergebnis = kUntouched;
+        double kaufpreis = kUntouched;
+        KvaAnsiStringVar label = nullptr;
+        std::int32_t maxStd = kCounterUntouched, maxAufrufe = kCounterUntouched,
+                     aufrufeToDo = kCounterUntouched;
+        const KvaBool result =
+            starte(1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, svArt, nullptr,
+                   nullptr, nullptr, nullptr, nullptr, 0, 0, 0, &ergebnis, &kaufpreis, &label,
+                   &maxStd, &maxAufrufe, &aufrufeToDo, 0, 0);
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(catcher.count(), call);
+        EXPECT_FALSE(catcher.lastMessage().empty());
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(ergebnis), kMinusOneBits);
+        EXPECT_EQ(label, nullptr);
+        EXPECT_EQ(maxStd, kCounterUntouched);
+        // The extra reference on the argument was given back before the error left.
+        EXPECT_EQ(library::ansiHeader(svArt)->refCount, 1);
+        manager_.freeMem(library::ansiHeader(svArt));
     }
     const TestMemoryCounters after = manager_.counters();
     EXPECT_EQ(after.liveBlocks, before.liveBlocks);

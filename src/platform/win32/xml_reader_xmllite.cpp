@@ -15,6 +15,7 @@
 
 #include "common/error.h"
 #include "platform/win32/wide_text.h"
+#include "platform/win32/xml_markup_lexer.h"
 #include "platform/xml_reader.h"
 
 namespace kva::platform {
@@ -43,13 +44,16 @@ CreateXmlReaderFunction createXmlReaderFunction() {
 }
 
 // The InputStream as the COM stream XmlLite reads from. Errors of the InputStream are kept and
-// raised again once XmlLite has returned; they never cross the COM call.
+// raised again once XmlLite has returned; they never cross the COM call. Every byte XmlLite gets
+// passes the markup lexer, which refuses what XmlLite lets through and counts the closed
+// elements.
 class StreamAdapter : public IStream {
 public:
     explicit StreamAdapter(InputStream& input) : input_(input) {}
     virtual ~StreamAdapter() = default;
 
     bool ended() const { return ended_; }
+    const win32::XmlMarkupLexer& markup() const { return markup_; }
     void rethrowFailure() const {
         if (failure_) {
             std::rethrow_exception(failure_);
@@ -92,6 +96,7 @@ public:
                 ended_ = piece == 0;
                 got += piece;
             }
+            markup_.scan(std::string_view(target, got));
         } catch (...) {
             failure_ = std::current_exception();
         }
@@ -160,6 +165,7 @@ private:
     }
 
     InputStream& input_;
+    win32::XmlMarkupLexer markup_;
     std::string pending_;
     bool prologueChecked_ = false;
     ULONG references_ = 1;
@@ -211,7 +217,7 @@ public:
         }
         if (pendingEnd_) {
             pendingEnd_ = false;
-            return XmlEvent::EndElement;
+            return endElement();
         }
         if (inText_) {
             return readTextPiece();
@@ -227,7 +233,7 @@ public:
             case XmlNodeType_EndElement:
                 --depth_;
                 readName();
-                return XmlEvent::EndElement;
+                return endElement();
             case XmlNodeType_Text:
             case XmlNodeType_CDATA:
             case XmlNodeType_Whitespace:
@@ -269,6 +275,17 @@ private:
         localName_.clear();
         namespaceUri_.clear();
         return XmlEvent::End;
+    }
+
+    // At a cut-off input Wine's XmlLite closes the still open elements by itself, which would make
+    // the document look complete. An end element the bytes do not hold is the end of the input.
+    XmlEvent endElement() {
+        const win32::XmlMarkupLexer& markup = stream_.markup();
+        if (stream_.ended() && markup.follows() && endElements_ >= markup.closedElements()) {
+            return end();
+        }
+        ++endElements_;
+        return XmlEvent::EndElement;
     }
 
     // Moves to the next node; false at the end of the input. XmlLite is not trusted to stop by
@@ -421,6 +438,7 @@ private:
     std::vector<Attribute> attributes_;
     std::string failure_;
     int depth_ = 0;
+    std::size_t endElements_ = 0;
     XmlNodeType lastType_ = XmlNodeType_None;
     UINT lastLine_ = 0;
     UINT lastColumn_ = 0;
