@@ -105,6 +105,26 @@ for program in "$build"/tests/wine/*.exe; do
     run_program "$program"
 done
 
+# --- The Windows host stand-in calls the real DLL as a host does: a call at host window 0, and a
+# factor call whose flow error reaches it as a caught exception (exit code 3) with nothing leaked.
+standin_dir="$(mktemp -d)"
+run_standin() {
+    local expected_rc="$1" expected_text="$2"
+    shift 2
+    local output rc
+    output="$(cd "$standin_dir" && timeout 60 wine "$bin/korvana-host.exe" "$@" 2>&1)"
+    rc=$?
+    echo "=== korvana-host.exe $* (exit code $rc)"
+    if [ "$rc" -ne "$expected_rc" ] || ! grep -qF -- "$expected_text" <<<"$output" ||
+        ! grep -qF '"boundaryFaults": []' <<<"$output"; then
+        echo "$output" >&2
+        fail "korvana-host.exe $*"
+    fi
+}
+run_standin 0 '"result": false' StarteKorvana --AppHandle 0 --SV_Art 12
+run_standin 3 '"error": "ablaufFaktoren' StarteKorvana --AppHandle 1 --SV_Art 12
+rm -rf "$standin_dir"
+
 # The Http contract needs the Linux test servers; they come from a native build.
 server="${KVA_HTTP_TEST_SERVER:-}"
 if [ -z "$server" ]; then

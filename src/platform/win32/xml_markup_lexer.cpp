@@ -65,9 +65,7 @@ void XmlMarkupLexer::step(char c) {
         if (c == '<') {
             enter(State::TagOpen);
         } else if (c == '&') {
-            afterReference_ = State::Content;
-            reference_.clear();
-            state_ = State::Reference;
+            startReference(State::Content);
         }
         return;
     case State::TagOpen:
@@ -91,9 +89,7 @@ void XmlMarkupLexer::step(char c) {
         if (c == quote_) {
             enter(State::StartTag);
         } else if (c == '&') {
-            afterReference_ = State::AttributeValue;
-            reference_.clear();
-            state_ = State::Reference;
+            startReference(State::AttributeValue);
         }
         return;
     case State::EndTag:
@@ -108,11 +104,7 @@ void XmlMarkupLexer::step(char c) {
     case State::Comment:
     case State::CData:
     case State::Instruction: {
-        const bool closes =
-            c == '>' && ((state_ == State::Comment && last_ == '-' && beforeLast_ == '-') ||
-                         (state_ == State::CData && last_ == ']' && beforeLast_ == ']') ||
-                         (state_ == State::Instruction && last_ == '?'));
-        if (closes) {
+        if (closesSection(c)) {
             enter(State::Content);
             return;
         }
@@ -125,6 +117,26 @@ void XmlMarkupLexer::step(char c) {
         return;
     case State::Declaration:
         return;
+    }
+}
+
+void XmlMarkupLexer::startReference(State back) {
+    afterReference_ = back;
+    reference_.clear();
+    state_ = State::Reference;
+}
+
+bool XmlMarkupLexer::closesSection(char c) const {
+    if (c != '>') {
+        return false;
+    }
+    switch (state_) {
+    case State::Comment:
+        return last_ == '-' && beforeLast_ == '-';
+    case State::CData:
+        return last_ == ']' && beforeLast_ == ']';
+    default:
+        return last_ == '?';
     }
 }
 

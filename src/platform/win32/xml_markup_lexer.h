@@ -40,6 +40,9 @@ private:
     void step(char c);
     void enter(State state);
     void startTag(char c);
+    void startReference(State back);
+    // Whether c ends the comment, CDATA section or processing instruction being read.
+    bool closesSection(char c) const;
     void reference(char c);
     void bang(char c);
     [[noreturn]] void fail(const std::string& what) const;
