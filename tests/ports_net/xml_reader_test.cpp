@@ -122,6 +122,8 @@ const EventCase kEventCases[] = {
     {"predefined and character references", "<a>&amp;&lt;&gt;&quot;&apos;&#x41;&#66;&#x20AC;</a>",
      "<{}a>[&<>\"'AB\xE2\x82\xAC]</{}a>$"},
     {"cdata is text", "<a>x<![CDATA[<y>&amp;]]>z</a>", "<{}a>[x<y>&amp;z]</{}a>$"},
+    {"markup and references inside comments and cdata count for nothing",
+     "<a><!-- </a> &bogus; --><![CDATA[</x>&bogus;]]></a>", "<{}a>[</x>&bogus;]</{}a>$"},
     {"comments and processing instructions are skipped",
      "<?xml version=\"1.0\"?>\n<!-- c -->\n<a><?pi data?>t<!--c-->u</a>\n", "<{}a>[tu]</{}a>$"},
     {"whitespace inside the root is text", "<a> <b/>\n</a>", "<{}a>[ ]<{}b></{}b>[\n]</{}a>$"},
@@ -182,6 +184,7 @@ struct FailureCase {
 const FailureCase kMalformed[] = {
     {"mismatched end tag", "<a><b></a></b>"},
     {"undeclared entity", "<a>&bogus;</a>"},
+    {"undeclared entity in an attribute", "<a x=\"&bogus;\"/>"},
     {"duplicate attribute", "<a x=\"1\" x=\"2\"></a>"},
     {"undeclared prefix", "<p:a></p:a>"},
     {"unquoted attribute", "<a x=1></a>"},
@@ -251,7 +254,7 @@ TEST(XmlReaderTruncated, EndsCleanlyAtEveryCut) {
     const std::string full = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<S:Envelope xmlns:S=\"" +
                              kSoapNs +
                              "\"><S:Body><r a=\"1 &amp; 2\"><v>Gr\xC3\xBC\xC3\x9F"
-                             "e &amp; \xE2\x82\xAC</v><w/><![CDATA[c<d]]></r></S:Body>"
+                             "e &amp; \xE2\x82\xAC</v><w/><!-- </r> --><![CDATA[c<d]]></r></S:Body>"
                              "</S:Envelope>";
     MemoryInputStream whole(full);
     const std::vector<Token> complete = readAll(whole);

@@ -22,6 +22,10 @@ public:
     // lexer does not follow their inner syntax.
     bool follows() const { return state_ != State::Declaration; }
 
+    // Whether the bytes so far stop inside markup (a tag, comment, CDATA section, processing
+    // instruction or reference): input that ends there was cut off.
+    bool insideMarkup() const { return state_ != State::Content; }
+
 private:
     enum class State {
         Content,

@@ -314,12 +314,17 @@ private:
 
     // A document cut off by the end of the input is no malformed one: the caller sees the
     // missing end tags. The cut shows as one of the "unexpected end" codes XmlLite gives for an
-    // unfinished construct once the input is used up.
+    // unfinished construct once the input is used up, or as any error while the bytes stop
+    // inside markup.
     bool endedEarly(HRESULT result) const {
         static constexpr unsigned long kCutCodes[] = {
             0xC00CEE01, 0xC00CEE22, 0xC00CEE23, 0xC00CEE24, 0xC00CEE25, 0xC00CEE2C, 0xC00CEE61};
         const auto code = static_cast<unsigned long>(result);
-        return stream_.ended() &&
+        if (!stream_.ended()) {
+            return false;
+        }
+        const win32::XmlMarkupLexer& markup = stream_.markup();
+        return (markup.follows() && markup.insideMarkup()) ||
                std::find(std::begin(kCutCodes), std::end(kCutCodes), code) != std::end(kCutCodes);
     }
 
