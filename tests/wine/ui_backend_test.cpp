@@ -2,11 +2,14 @@
 // the form renderer that comes later say so instead of pretending.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "common/error.h"
 #include "dialog_clicker.h"
 #include "host_window.h"
 #include "platform/ui_default.h"
 #include "platform/win32/ui_backend_win32.h"
+#include "ui/progress_window.h"
 
 namespace kva::wine {
 namespace {
@@ -61,8 +64,67 @@ TEST(Win32Backend, RendererStepsOfALaterVersionRaiseNotBuilt) {
     const auto backend = platform::createDefaultUiBackend();
     ui::Form form = progressForm();
     EXPECT_THROW(backend->showModal(form), NotBuiltError);
-    EXPECT_THROW(backend->surface(form, "Image"), NotBuiltError);
     EXPECT_THROW(backend->showBalloon(form, "Edit", "Titel", "Text"), NotBuiltError);
+    form.add(ui::ControlKind::Edit, "Edit", 8, 8, 100, 21);
+    EXPECT_THROW(backend->show(form), NotBuiltError);
+    EXPECT_THROW(backend->surface(form, "Edit"), KvaError); // not shown
+}
+
+// The progress window's layout: a centred label and a panel whose window the animation draws
+// into from its own thread.
+TEST(Win32Backend, LabelsAndPanelsAreChildWindowsAndThePanelIsADrawingSurface) {
+    platform::win32::Win32Backend backend;
+    ui::Form form = progressForm();
+    form.add(ui::ControlKind::Label, "Label1", 8, 8, 280, 13);
+    form.add(ui::ControlKind::Panel, "Panel1", 8, 32, 280, 25);
+    form.onShow = [&] { form.control("Label1").text = "Marktdaten werden ermittelt..."; };
+
+    backend.show(form);
+    const HWND label = reinterpret_cast<HWND>(backend.windowOf(form, "Label1"));
+    const HWND panel = reinterpret_cast<HWND>(backend.windowOf(form, "Panel1"));
+    ASSERT_NE(label, nullptr);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(GetParent(panel), reinterpret_cast<HWND>(backend.windowOf(form)));
+    EXPECT_EQ(windowText(label), "Marktdaten werden ermittelt...");
+    RECT outer;
+    GetWindowRect(panel, &outer);
+    EXPECT_EQ(outer.right - outer.left, 280);
+    EXPECT_EQ(outer.bottom - outer.top, 25);
+
+    // A second showing runs the show handler again and shows its text.
+    form.onShow = [&] { form.control("Label1").text = "Download PNG Karte... 1/2"; };
+    backend.show(form);
+    EXPECT_EQ(windowText(label), "Download PNG Karte... 1/2");
+
+    const auto surface = backend.surface(form, "Panel1");
+    const std::vector<std::uint32_t> blue(278 * 23, 0x000000FF);
+    EXPECT_TRUE(surface->drawFrame(1, 1, 278, 23, blue));
+    const HDC dc = GetWindowDC(panel);
+    EXPECT_EQ(GetPixel(dc, 10, 10), RGB(0, 0, 255));
+    EXPECT_EQ(GetPixel(dc, 278, 23), RGB(0, 0, 255)); // the frame's last pixel, inside the bevel
+    ReleaseDC(panel, dc);
+    EXPECT_FALSE(surface->drawFrame(1, 1, 278, 23, {})); // fewer pixels than the frame
+    surface->invalidate();
+
+    backend.destroy(form);
+    EXPECT_FALSE(surface->drawFrame(1, 1, 278, 23, blue)); // the window is gone
+}
+
+TEST(Win32Backend, TheProgressWindowAnimatesInARealWindow) {
+    ui::setBackend(platform::createDefaultUiBackend());
+    {
+        ui::TForm_Progress progress;
+        progress.s_Text = "Marktdaten werden ermittelt...";
+        progress.Show();
+        progress.Form_Aktivieren();
+        ASSERT_NE(progress.ani, nullptr);
+        Sleep(150);
+        auto& backend = static_cast<platform::win32::Win32Backend&>(ui::backend());
+        EXPECT_EQ(windowText(reinterpret_cast<HWND>(backend.windowOf(progress.form(), "Label1"))),
+                  "Marktdaten werden ermittelt...");
+        progress.Close();
+    }
+    ui::setBackend(platform::createDefaultUiBackend());
 }
 
 TEST(Win32Backend, MessageBoxesGoThroughTheBackend) {

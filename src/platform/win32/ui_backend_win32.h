@@ -1,8 +1,10 @@
 #pragma once
-// Real Win32 windows for the forms. Non-modal windows (the progress window) are plain frames
-// with the form's caption and size; drawing the controls belongs to the form renderer.
+// Real Win32 windows for the forms. Non-modal windows (the progress window) are frames with the
+// form's caption and size and its labels and panels as child windows; the other controls and
+// modal forms belong to the form renderer.
 #include <cstdint>
 #include <map>
+#include <string>
 
 #include "ui/backend.h"
 
@@ -30,9 +32,15 @@ public:
 
     // The window handle of a shown form; 0 when it has none.
     std::uintptr_t windowOf(const ui::Form& form) const;
+    // The window handle of a control of a shown form; 0 when it has none.
+    std::uintptr_t windowOf(const ui::Form& form, const std::string& control) const;
 
 private:
+    void createControls(const ui::Form& form, std::uintptr_t window);
+    void showTexts(const ui::Form& form) const;
+
     std::map<const ui::Form*, std::uintptr_t> windows_;
+    std::map<const ui::Form*, std::map<std::string, std::uintptr_t>> controls_;
 };
 
 } // namespace kva::platform::win32
