@@ -3,6 +3,7 @@
 // current address and location, the services the shop offers there, the service being bought
 // with its attributes and a cache of receipt PDFs; it turns shop calls into plain results, logs
 // failures, and writes receipt PDFs into folders the caller names.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -113,6 +114,11 @@ private:
                          const std::string& Hausnummer) const;
     // Sends a location query for Standort; true when the list it gives holds 5 or more services.
     bool standortReichtAus();
+    // The address step both forms of setAdresse share: the address record, the Bexo shortcut,
+    // the shop query (true: the location settled the offer) and the logging of a failure.
+    bool abfrageZurAdresse(const std::string& Plz, const std::string& Ort,
+                           const std::string& Strasse, const std::string& Hausnummer,
+                           const std::function<bool()>& abfrage);
     void setzeClientTypBexo();
 
     std::shared_ptr<HttpTransport> RIO;

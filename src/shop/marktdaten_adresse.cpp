@@ -1,5 +1,6 @@
 // TMarktdatenClient: address, location and the services offered there.
 #include <exception>
+#include <functional>
 
 #include "logging/nxLogging.h"
 #include "shop/UnitMarktdatenClient.h"
@@ -41,14 +42,17 @@ bool TMarktdatenClient::setonlyAdresse(const std::string& Plz, const std::string
     return true;
 }
 
-bool TMarktdatenClient::setAdresse(const std::string& Plz, const std::string& Ort,
-                                   const std::string& Strasse, const std::string& Hausnummer) {
+bool TMarktdatenClient::abfrageZurAdresse(const std::string& Plz, const std::string& Ort,
+                                          const std::string& Strasse, const std::string& Hausnummer,
+                                          const std::function<bool()>& abfrage) {
     ersetzeAdresse(Plz, Ort, Strasse, Hausnummer);
     if (Benutzerdaten && Benutzerdaten->clientTyp == clientTyp::TOLVERN_BEXO) {
         return true;
     }
     try {
-        dienstleistungenZuAdresse = webShop().dienstleistungenFuerAdresse(Benutzerdaten, Adresse);
+        if (abfrage()) {
+            return true;
+        }
     } catch (const std::exception& e) {
         log::error(std::string("setAdresse: ") + e.what());
         logAdresseFehlt(Plz, Ort, Strasse, Hausnummer);
@@ -59,6 +63,14 @@ bool TMarktdatenClient::setAdresse(const std::string& Plz, const std::string& Or
         logAdresseFehlt(Plz, Ort, Strasse, Hausnummer);
     }
     return gefunden;
+}
+
+bool TMarktdatenClient::setAdresse(const std::string& Plz, const std::string& Ort,
+                                   const std::string& Strasse, const std::string& Hausnummer) {
+    return abfrageZurAdresse(Plz, Ort, Strasse, Hausnummer, [this] {
+        dienstleistungenZuAdresse = webShop().dienstleistungenFuerAdresse(Benutzerdaten, Adresse);
+        return false;
+    });
 }
 
 bool TMarktdatenClient::standortReichtAus() {
@@ -75,11 +87,8 @@ bool TMarktdatenClient::standortReichtAus() {
 bool TMarktdatenClient::setAdresse(const std::string& Plz, const std::string& Ort,
                                    const std::string& Strasse, const std::string& Hausnummer,
                                    double Lat, double Lon, int Qualitaet, int Nehmestandort) {
-    ersetzeAdresse(Plz, Ort, Strasse, Hausnummer);
-    if (Benutzerdaten && Benutzerdaten->clientTyp == clientTyp::TOLVERN_BEXO) {
-        return true;
-    }
-    try {
+    // True when the location alone settles the offer.
+    return abfrageZurAdresse(Plz, Ort, Strasse, Hausnummer, [&] {
         if (Lat != 0.0 && Lon != 0.0) {
             setStandort(Lat, Lon, Qualitaet);
             if (standortReichtAus()) {
@@ -96,16 +105,8 @@ bool TMarktdatenClient::setAdresse(const std::string& Plz, const std::string& Or
                 standortReichtAus();
             }
         }
-    } catch (const std::exception& e) {
-        log::error(std::string("setAdresse: ") + e.what());
-        logAdresseFehlt(Plz, Ort, Strasse, Hausnummer);
-        throw;
-    }
-    const bool gefunden = !dienstleistungenZuAdresse.empty();
-    if (!gefunden) {
-        logAdresseFehlt(Plz, Ort, Strasse, Hausnummer);
-    }
-    return gefunden;
+        return false;
+    });
 }
 
 void TMarktdatenClient::setStandort(double Lat, double Lon, int Qualitaet) {

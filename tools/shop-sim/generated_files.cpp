@@ -38,23 +38,23 @@ std::string makePng(std::size_t size) {
     return png + filler;
 }
 
-std::string bytesFromSpec(const Json& spec) {
-    if (spec.is_string()) {
-        return spec.get<std::string>();
+std::string bytesFromDescription(const Json& description) {
+    if (description.is_string()) {
+        return description.get<std::string>();
     }
-    if (spec.contains("pdf")) {
-        return makePdf(spec["pdf"].get<std::string>());
+    if (description.contains("pdf")) {
+        return makePdf(description["pdf"].get<std::string>());
     }
-    if (spec.contains("png")) {
-        return makePng(spec["png"].get<std::size_t>());
+    if (description.contains("png")) {
+        return makePng(description["png"].get<std::size_t>());
     }
-    if (spec.contains("mb")) {
-        return makePng(spec["mb"].get<std::size_t>() * 1024 * 1024);
+    if (description.contains("mb")) {
+        return makePng(description["mb"].get<std::size_t>() * 1024 * 1024);
     }
-    if (spec.contains("bytes")) {
-        return std::string(spec["bytes"].get<std::size_t>(), 'x');
+    if (description.contains("bytes")) {
+        return std::string(description["bytes"].get<std::size_t>(), 'x');
     }
-    throw std::runtime_error("unknown byte description: " + spec.dump());
+    throw std::runtime_error("unknown byte description: " + description.dump());
 }
 
 std::string base64Encode(const std::string& bytes) {

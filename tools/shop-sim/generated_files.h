@@ -17,7 +17,7 @@ std::string makePng(std::size_t size);
 
 // The bytes a scenario value describes: a text stands for itself; {"pdf": "text"},
 // {"png": bytes}, {"mb": megabytes} (a PNG of that many MiB) or {"bytes": n} (filler).
-std::string bytesFromSpec(const Json& spec);
+std::string bytesFromDescription(const Json& description);
 
 std::string base64Encode(const std::string& bytes);
 

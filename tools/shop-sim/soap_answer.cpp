@@ -72,7 +72,7 @@ const std::map<std::string, Schema>& schemas() {
 
 std::string scalarText(const Json& value, const std::string& type) {
     if (type == "base64Binary") {
-        return base64Encode(bytesFromSpec(value));
+        return base64Encode(bytesFromDescription(value));
     }
     if (value.is_string()) {
         return xmlEscape(value.get<std::string>());
