@@ -39,7 +39,15 @@ bool parseOptions(int argc, char** argv, Options& options) {
         }
         const std::string value = argv[++i];
         if (name == "--port") {
-            options.port = std::stoi(value);
+            std::size_t used = 0;
+            try {
+                options.port = std::stoi(value, &used);
+            } catch (const std::exception&) {
+                return false;
+            }
+            if (used != value.size() || options.port < 0 || options.port > 65535) {
+                return false;
+            }
         } else if (name == "--port-file") {
             options.portFile = value;
         } else if (name == "--scenario") {
