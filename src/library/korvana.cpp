@@ -2,6 +2,7 @@
 // the frame of its kind; nothing here may let an exception through to the host.
 #include "library/korvana_exports.h"
 
+#include <functional>
 #include <memory>
 
 #include "library/factor_export.h"
@@ -31,6 +32,21 @@ template <typename Build> bool karten(KvaWindowHandle AppHandle, Build build) no
     } catch (...) {
         return false;
     }
+}
+
+// The four map and download exports whose login carries the host's module number.
+bool mitModul(KvaWindowHandle AppHandle, KvaWideString Datenbank, KvaWideString DBUser,
+              KvaWideString DBPasswort, KvaWideString Benutzer, KvaWideString Passwort,
+              KvaWideString Modul, KvaWideString IDAuftrag, bool zeigtFehler,
+              std::function<bool(TKVA_Class&)> ablauf) noexcept {
+    return karten(AppHandle, [&] {
+        kva::library::KartenVariante v;
+        v.zeigtFehler = zeigtFehler;
+        v.anmeldung =
+            anmeldung(Datenbank, DBUser, DBPasswort, Benutzer, Passwort, Modul, IDAuftrag, nullptr);
+        v.ablauf = std::move(ablauf);
+        return v;
+    });
 }
 
 } // namespace
@@ -149,26 +165,16 @@ KvaBool KVA_STDCALL StarteKorvana_ablaufKaufeKartenprodukte(
     KvaWindowHandle AppHandle, KvaWideString Datenbank, KvaWideString DBUser,
     KvaWideString DBPasswort, KvaWideString Benutzer, KvaWideString Passwort, KvaWideString Modul,
     KvaWideString IDAuftrag) {
-    return karten(AppHandle, [&] {
-        kva::library::KartenVariante v;
-        v.anmeldung =
-            anmeldung(Datenbank, DBUser, DBPasswort, Benutzer, Passwort, Modul, IDAuftrag, nullptr);
-        v.ablauf = [](TKVA_Class& kva) { return kva.ablaufKaufeKartenprodukte(); };
-        return v;
-    });
+    return mitModul(AppHandle, Datenbank, DBUser, DBPasswort, Benutzer, Passwort, Modul, IDAuftrag,
+                    true, [](TKVA_Class& kva) { return kva.ablaufKaufeKartenprodukte(); });
 }
 
 KvaBool KVA_STDCALL StarteKorvana_ablaufDownloadRechnungen(
     KvaWindowHandle AppHandle, KvaWideString Datenbank, KvaWideString DBUser,
     KvaWideString DBPasswort, KvaWideString Benutzer, KvaWideString Passwort, KvaWideString Modul,
     KvaWideString IDAuftrag) {
-    return karten(AppHandle, [&] {
-        kva::library::KartenVariante v;
-        v.anmeldung =
-            anmeldung(Datenbank, DBUser, DBPasswort, Benutzer, Passwort, Modul, IDAuftrag, nullptr);
-        v.ablauf = [](TKVA_Class& kva) { return kva.ablaufDownloadRechnungen(); };
-        return v;
-    });
+    return mitModul(AppHandle, Datenbank, DBUser, DBPasswort, Benutzer, Passwort, Modul, IDAuftrag,
+                    true, [](TKVA_Class& kva) { return kva.ablaufDownloadRechnungen(); });
 }
 
 KvaBool KVA_STDCALL StarteKorvana_checkForDownloads(KvaWindowHandle AppHandle,
@@ -177,34 +183,24 @@ KvaBool KVA_STDCALL StarteKorvana_checkForDownloads(KvaWindowHandle AppHandle,
                                                     KvaWideString Benutzer, KvaWideString Passwort,
                                                     KvaWideString Modul, KvaWideString IDAuftrag,
                                                     KvaBool Messagezeigen) {
-    return karten(AppHandle, [&] {
-        kva::library::KartenVariante v;
-        v.zeigtFehler = Messagezeigen != 0;
-        v.anmeldung =
-            anmeldung(Datenbank, DBUser, DBPasswort, Benutzer, Passwort, Modul, IDAuftrag, nullptr);
-        v.ablauf = [zeigen = Messagezeigen != 0](TKVA_Class& kva) {
-            kva.checkForDownloads(zeigen, true, false);
-            return false; // the hosts expect false also after a successful check
-        };
-        return v;
-    });
+    const bool zeigen = Messagezeigen != 0;
+    return mitModul(AppHandle, Datenbank, DBUser, DBPasswort, Benutzer, Passwort, Modul, IDAuftrag,
+                    zeigen, [zeigen](TKVA_Class& kva) {
+                        kva.checkForDownloads(zeigen, true, false);
+                        return false; // the hosts expect false also after a successful check
+                    });
 }
 
 KvaBool KVA_STDCALL StarteKorvana_Downloadwiederholen(
     KvaWindowHandle AppHandle, KvaWideString Datenbank, KvaWideString DBUser,
     KvaWideString DBPasswort, KvaWideString Benutzer, KvaWideString Passwort, KvaWideString Modul,
     KvaWideString IDAuftrag, KvaBool Messagezeigen) {
-    return karten(AppHandle, [&] {
-        kva::library::KartenVariante v;
-        v.zeigtFehler = Messagezeigen != 0;
-        v.anmeldung =
-            anmeldung(Datenbank, DBUser, DBPasswort, Benutzer, Passwort, Modul, IDAuftrag, nullptr);
-        v.ablauf = [zeigen = Messagezeigen != 0](TKVA_Class& kva) {
-            kva.Downloadwiederholen(zeigen, true, false);
-            return false; // as checkForDownloads
-        };
-        return v;
-    });
+    const bool zeigen = Messagezeigen != 0;
+    return mitModul(AppHandle, Datenbank, DBUser, DBPasswort, Benutzer, Passwort, Modul, IDAuftrag,
+                    zeigen, [zeigen](TKVA_Class& kva) {
+                        kva.Downloadwiederholen(zeigen, true, false);
+                        return false; // as checkForDownloads
+                    });
 }
 
 } // extern "C"
