@@ -25,6 +25,8 @@ export ASAN_OPTIONS="detect_leaks=1:intercept_tls_get_addr=0:abort_on_error=0"
 export LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest --test-dir build/asan -j "$JOBS" --output-on-failure --timeout 300
+echo "== native tests again, in random order (shows any dependence between tests)"
+ctest --test-dir build/asan -j "$JOBS" --output-on-failure --timeout 300 --schedule-random
 
 echo "== Windows build (mingw-w64 i686)"
 cmake -S . -B build/win32 -G Ninja -DCMAKE_BUILD_TYPE=Release \

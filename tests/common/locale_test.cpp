@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -51,7 +53,8 @@ TEST(Locale, ReadsIntegersAsTheHostsDo) {
 }
 
 TEST(IniFile, FindsKeysWithoutRegardToCase) {
-    const auto path = std::filesystem::temp_directory_path() / "kva_ini_test.ini";
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("kva_ini_test_" + std::to_string(::getpid()) + ".ini");
     {
         std::ofstream out(path, std::ios::binary);
         out << "; comment\r\n[other]\r\nUrl=wrong\r\n[KVA_URL]\r\n url = http://127.0.0.1:1 \r\n";

@@ -26,6 +26,8 @@ protected:
         root_ = fs::temp_directory_path() /
                 ("kva_codec_" + std::to_string(::getpid()) + "_" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        current_ = root_ / "cwd";
+        host_ = root_ / "host";
         fs::create_directories(current_);
         fs::create_directories(host_);
         previous_ = fs::current_path();
@@ -41,9 +43,9 @@ protected:
         std::ofstream(folder / "kva_config.ini") << content;
     }
 
-    fs::path root_ = fs::temp_directory_path() / "kva_codec_unset";
-    fs::path current_ = root_ / "cwd";
-    fs::path host_ = root_ / "host";
+    fs::path root_;
+    fs::path current_;
+    fs::path host_;
     fs::path previous_;
 };
 
