@@ -62,6 +62,13 @@ public:
     void checkForDownloads(bool Messagezeigen, bool Dialoganzeigen, bool Responseabgeschnitten);
     void Downloadwiederholen(bool Messagezeigen, bool Dialoganzeigen, bool Responseabgeschnitten);
 
+    // Steps shared by several flows.
+    // The shop's terms: true when unchanged or accepted, false when the user rejected them.
+    bool checkAGBs();
+    // The online valuation of the factor flow.
+    bool getOBSObjektkennung();
+    bool OBS_Bewertung(AnsiText255& Meldung);
+
     Datenmodul datenmodul() const { return datenmodul_; }
 
     std::shared_ptr<shop::dienstleistungWS> Dienstleistung;

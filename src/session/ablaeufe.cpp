@@ -36,4 +36,16 @@ void TKVA_Class::Downloadwiederholen(bool, bool, bool) {
     throw NotBuiltError("Downloadwiederholen");
 }
 
+bool TKVA_Class::checkAGBs() {
+    throw NotBuiltError("checkAGBs");
+}
+
+bool TKVA_Class::getOBSObjektkennung() {
+    throw NotBuiltError("getOBSObjektkennung");
+}
+
+bool TKVA_Class::OBS_Bewertung(AnsiText255&) {
+    throw NotBuiltError("OBS_Bewertung");
+}
+
 } // namespace kva::session
