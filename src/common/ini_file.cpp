@@ -11,11 +11,16 @@ std::optional<std::string> readIniValue(const std::string& path, const std::stri
     if (!content) {
         return std::nullopt;
     }
-    std::string body = *content;
-    if (body.starts_with("\xEF\xBB\xBF")) {
-        body.erase(0, 3);
+    return iniValue(*content, section, key);
+}
+
+std::optional<std::string> iniValue(std::string_view content, const std::string& section,
+                                    const std::string& key) {
+    std::string body;
+    if (content.starts_with("\xEF\xBB\xBF")) {
+        body = content.substr(3);
     } else {
-        body = text::cp1252ToUtf8(body);
+        body = text::cp1252ToUtf8(content);
     }
     bool inSection = false;
     for (std::string line : text::split(body, '\n')) {

@@ -3,6 +3,7 @@
 // key=value lines, ";" comments, names compared without regard to case).
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace kva {
 
@@ -11,5 +12,8 @@ namespace kva {
 // be read or has no such key.
 std::optional<std::string> readIniValue(const std::string& path, const std::string& section,
                                         const std::string& key);
+// The same for the bytes of an ini file already read.
+std::optional<std::string> iniValue(std::string_view content, const std::string& section,
+                                    const std::string& key);
 
 } // namespace kva

@@ -86,8 +86,17 @@ void DbConnection::connect(const std::string& path, const std::string& user,
         database_ = {};
         client.check(status.get());
     }
-    if (mode_ == CommitMode::AtClose) {
+    if (mode_ != CommitMode::AtClose) {
+        return;
+    }
+    try {
         startTransaction(transaction_);
+    } catch (const KvaError&) {
+        // Without its transaction the connection is of no use: it must not stay attached.
+        StatusVector ignored;
+        client.detachDatabase(ignored.get(), &database_);
+        database_ = {};
+        throw;
     }
 }
 

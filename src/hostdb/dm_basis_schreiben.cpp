@@ -1,4 +1,5 @@
 #include "common/locale.h"
+#include "common/text.h"
 #include "hostdb/datum_text.h"
 #include "hostdb/dm_basis.h"
 #include "hostdb/umwandlung.h"
@@ -14,6 +15,19 @@ DbValue erstelltAm(const std::string& text) {
         return *typed;
     }
     return text;
+}
+
+// The key of the document's row, compared exactly: the database's "=" ignores trailing blanks,
+// so "a.pdf " would otherwise find the row of "a.pdf". The name is compared in the form the
+// Windows-1252 column stores it.
+std::optional<DbValue> dokumentZeile(const ResultSet& kandidaten, const std::string& Dateiname) {
+    const std::string gespeichert = text::cp1252ToUtf8(text::utf8ToCp1252(Dateiname));
+    for (std::size_t row = 0; row < kandidaten.rows.size(); ++row) {
+        if (asText(kandidaten.value(row, "PFAD_DATEINAME")) == gespeichert) {
+            return kandidaten.value(row, "ID");
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -125,9 +139,11 @@ bool TDmBasis::InDokManagerSpeichern(const std::string& Dateiname,
                                      const std::string& Erstelldatum,
                                      const std::string& ErstelltVon, int aufNr, int DokTyp,
                                      int ModulNr) {
-    const ResultSet vorhanden = db_.query("SELECT ID FROM DOKUMENTENMANAGER WHERE ID_AUFTRAG = "
-                                          ":AUFNR AND PFAD_DATEINAME = :DATEINAME",
-                                          {{"AUFNR", aufNr}, {"DATEINAME", Dateiname}});
+    const std::optional<DbValue> vorhanden =
+        dokumentZeile(db_.query("SELECT ID, PFAD_DATEINAME FROM DOKUMENTENMANAGER WHERE "
+                                "ID_AUFTRAG = :AUFNR AND PFAD_DATEINAME = :DATEINAME",
+                                {{"AUFNR", aufNr}, {"DATEINAME", Dateiname}}),
+                      Dateiname);
     const DbParams werte{{"AUFNR", aufNr},
                          {"MODULNR", ModulNr},
                          {"VON", ErstelltVon},
@@ -135,7 +151,7 @@ bool TDmBasis::InDokManagerSpeichern(const std::string& Dateiname,
                          {"AM", erstelltAm(Erstelldatum)},
                          {"TYP", DokTyp},
                          {"DATEINAME", Dateiname}};
-    if (vorhanden.empty()) {
+    if (!vorhanden) {
         DbParams neu = werte;
         neu.set("ID", Get_Generatorwert("P_DOKUMENTENMANAGER"));
         db_.execute("INSERT INTO DOKUMENTENMANAGER (ID, ID_AUFTRAG, MODUL_NR, ERSTELLT_DURCH, "
@@ -144,12 +160,12 @@ bool TDmBasis::InDokManagerSpeichern(const std::string& Dateiname,
                     neu);
         return true;
     }
-    DbParams erste = werte;
-    erste.set("ID", vorhanden.first("ID"));
+    DbParams bestehend = werte;
+    bestehend.set("ID", *vorhanden);
     db_.execute("UPDATE DOKUMENTENMANAGER SET ID_AUFTRAG = :AUFNR, MODUL_NR = :MODULNR, "
                 "ERSTELLT_DURCH = :VON, DATEIBESCHREIBUNG = :BESCHREIBUNG, ERSTELLT_AM = :AM, "
                 "DOKUMENTEN_TYP = :TYP, PFAD_DATEINAME = :DATEINAME WHERE ID = :ID",
-                erste);
+                bestehend);
     return true;
 }
 

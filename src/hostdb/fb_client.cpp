@@ -27,9 +27,13 @@ FbClient& FbClient::get() {
     static std::unique_ptr<FbClient> instance;
     std::lock_guard lock(mutex);
     if (!instance) {
-        instance.reset(new FbClient(platform::DynamicLibrary::loadFirst(libraryNames())));
+        instance = load(libraryNames());
     }
     return *instance;
+}
+
+std::unique_ptr<FbClient> FbClient::load(const std::vector<std::string>& names) {
+    return std::unique_ptr<FbClient>(new FbClient(platform::DynamicLibrary::loadFirst(names)));
 }
 
 FbClient::FbClient(std::unique_ptr<platform::DynamicLibrary> library)

@@ -15,6 +15,9 @@ public:
     static FbClient& get();
     // The libraries tried in this order on this platform.
     static std::vector<std::string> libraryNames();
+    // A client of its own from the first of names that loads; raises KvaError naming every
+    // library tried when none does. get() loads libraryNames() this way.
+    static std::unique_ptr<FbClient> load(const std::vector<std::string>& names);
 
     // Raises KvaError with the database's error text when the status vector holds an error.
     void check(const isc::Status* status) const;

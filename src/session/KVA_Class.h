@@ -123,6 +123,8 @@ public:
 private:
     // The client as erzeugeMarktdatenClient and ConnectToKVA create it.
     std::unique_ptr<shop::TMarktdatenClient> erzeugeClient();
+    // The shop's verdict on the login; raises the offline message when the shop did not answer.
+    bool loginBekannt();
 
     Datenmodul datenmodul_ = Datenmodul::Ravix;
     DatenbankDownloadAbschluss downloadAbschluss_;

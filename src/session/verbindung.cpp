@@ -8,6 +8,7 @@
 #include "session/meldungen.h"
 #include "shop/UnitMarktdatenClient.h"
 #include "shop/shop_settings.h"
+#include "shop/soap_transport.h"
 
 namespace kva::session {
 
@@ -34,7 +35,7 @@ bool TKVA_Class::ConnectToKVA(const std::string& Datenbank, const std::string& D
     if (MarktdatenClient->GetVersion() == "ABRECHNUNGSSERVICE_NICHT_ERREICHBAR") {
         throw KvaError(kShopOffline);
     }
-    if (!MarktdatenClient->isUserValid()) {
+    if (!loginBekannt()) {
         throw KvaError(kAnmeldungUnbekannt);
     }
     if (P_ID.empty()) {
@@ -44,6 +45,17 @@ bool TKVA_Class::ConnectToKVA(const std::string& Datenbank, const std::string& D
         throw KvaError(RP_LabelText.text());
     }
     return true;
+}
+
+bool TKVA_Class::loginBekannt() {
+    try {
+        return MarktdatenClient->isUserValid();
+    } catch (const shop::TransportError& e) {
+        // The shop did not answer: that says nothing about the login, so the user hears that
+        // the shop is offline rather than that the login data are wrong.
+        log::error("isUserValid", e.what());
+        throw KvaError(kShopOffline);
+    }
 }
 
 bool TKVA_Class::verbindeDatenbank() {

@@ -5,6 +5,7 @@
 #include "common/error.h"
 #include "logging/nxLogging.h"
 #include "shop/marktdaten_fortschritt.h"
+#include "shop/soap_transport.h"
 #include "ui/backend.h"
 
 namespace kva::shop {
@@ -81,6 +82,9 @@ bool TMarktdatenClient::isUserValid() {
     }
     try {
         return WebShop->isUserValid(Benutzerdaten);
+    } catch (const TransportError&) {
+        // Without an answer there is no verdict on the login; the caller decides what to say.
+        throw;
     } catch (const std::exception& e) {
         log::error(e.what());
         return false;

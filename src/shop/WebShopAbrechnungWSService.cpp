@@ -1,5 +1,8 @@
 #include "shop/WebShopAbrechnungWSService.h"
 
+#include <optional>
+#include <type_traits>
+
 #include "common/error.h"
 #include "shop/record_codec.h"
 #include "shop/service_addresses.h"
@@ -79,7 +82,7 @@ void WebShopAbrechnungWS::exchange(const char* operation,
     try {
         response = transport_->send(request);
     } catch (const KvaError& e) {
-        throw KvaError(e.what() + info.suffix);
+        throw TransportError(e.what() + info.suffix);
     }
     info.httpStatus = response->status();
     info.contentType = response->header("Content-Type");
@@ -87,12 +90,23 @@ void WebShopAbrechnungWS::exchange(const char* operation,
     readSoapResponse(body, operation, info, readResponse);
 }
 
+// A missing boolean or status result would read as false or "OK" and pass for an answer, so
+// these two must be present; every other result takes its empty value when missing.
 template <typename Result>
 Result WebShopAbrechnungWS::call(const char* operation,
                                  const std::function<void(FieldWriter&)>& writeParameters) {
-    ReturnValue<Result> result;
+    constexpr bool kMustBePresent = std::is_same_v<Result, bool> || ShopEnum<Result>;
+    using Stored = std::conditional_t<kMustBePresent, std::optional<Result>, Result>;
+    ReturnValue<Stored> result;
     exchange(operation, writeParameters, [&](SoapReader& reader) { readFields(reader, result); });
-    return std::move(result.value);
+    if constexpr (kMustBePresent) {
+        if (!result.value) {
+            missingElement(std::string(operation) + "Response", "return");
+        }
+        return *result.value;
+    } else {
+        return std::move(result.value);
+    }
 }
 
 std::string WebShopAbrechnungWS::getVersion() {

@@ -138,12 +138,9 @@ void FieldWriter::field(std::string_view name, const std::optional<ByteArray>& v
     }
 }
 
-void RequiredCheck::require(std::string_view name) {
-    if (std::find(seen_.begin(), seen_.end(), name) != seen_.end()) {
-        return;
-    }
-    throw KvaError("Im Element \"" + std::string(record_) +
-                   "\" der Antwort des Shops fehlt das Pflichtelement \"" + std::string(name) +
+void missingElement(std::string_view element, std::string_view child) {
+    throw KvaError("Im Element \"" + std::string(element) +
+                   "\" der Antwort des Shops fehlt das Pflichtelement \"" + std::string(child) +
                    "\".");
 }
 

@@ -90,11 +90,11 @@ private:
     SoapWriter& writer_;
 };
 
-// Reads one child element into the field of that name, if the record has one.
+// Reads one child element into the field of that name, if the record has one. A field whose
+// element is missing keeps the value the record was created with (false, 0, 0.0, empty).
 class FieldReader {
 public:
-    FieldReader(SoapReader& reader, std::vector<std::string>& seenRequired)
-        : reader_(reader), element_(reader.name()), seenRequired_(seenRequired) {}
+    explicit FieldReader(SoapReader& reader) : reader_(reader), element_(reader.name()) {}
 
     bool matched() const { return matched_; }
 
@@ -104,22 +104,27 @@ public:
         }
     }
     void field(std::string_view name, bool& value) {
-        if (takeRequired(name)) {
+        if (take(name)) {
+            value = parseBoolean(reader_.readText(), name);
+        }
+    }
+    void field(std::string_view name, std::optional<bool>& value) {
+        if (take(name)) {
             value = parseBoolean(reader_.readText(), name);
         }
     }
     void field(std::string_view name, int& value) {
-        if (takeRequired(name)) {
+        if (take(name)) {
             value = parseInt(reader_.readText(), name);
         }
     }
     void field(std::string_view name, double& value) {
-        if (takeRequired(name)) {
+        if (take(name)) {
             value = parseDouble(reader_.readText(), name);
         }
     }
     template <ShopEnum E> void field(std::string_view name, E& value) {
-        if (takeRequired(name)) {
+        if (take(name)) {
             value = parseEnum<E>(reader_.readText(), name);
         }
     }
@@ -169,54 +174,24 @@ private:
         }
         return true;
     }
-    bool takeRequired(std::string_view name) {
-        if (!take(name)) {
-            return false;
-        }
-        seenRequired_.emplace_back(name);
-        return true;
-    }
 
     SoapReader& reader_;
     std::string element_;
-    std::vector<std::string>& seenRequired_;
     bool matched_ = false;
 };
 
-// Raises the error for the first required field that the answer did not contain.
-class RequiredCheck {
-public:
-    RequiredCheck(const std::vector<std::string>& seen, std::string_view record)
-        : seen_(seen), record_(record) {}
-
-    template <typename T> void field(std::string_view, T&) {}
-    void field(std::string_view name, bool&) { require(name); }
-    void field(std::string_view name, int&) { require(name); }
-    void field(std::string_view name, double&) { require(name); }
-    template <ShopEnum E> void field(std::string_view name, E&) { require(name); }
-    void ergebnis(std::string_view, dienstleistungWS&) {}
-    void clientSide(std::string_view, std::string&) {}
-
-private:
-    void require(std::string_view name);
-
-    const std::vector<std::string>& seen_;
-    std::string_view record_;
-};
+// The error for an answer whose element lacks a child that cannot take a default.
+[[noreturn]] void missingElement(std::string_view element, std::string_view child);
 
 // Reads the children of the current element into record, skipping unknown elements.
 template <typename R> void readFields(SoapReader& reader, R& record) {
-    std::vector<std::string> seen;
-    std::string element = reader.currentName();
     while (reader.nextChild()) {
-        FieldReader fields(reader, seen);
+        FieldReader fields(reader);
         describe(fields, record);
         if (!fields.matched()) {
             reader.skip();
         }
     }
-    RequiredCheck check(seen, element);
-    describe(check, record);
 }
 
 template <typename R> void FieldReader::field(std::string_view name, std::shared_ptr<R>& record) {

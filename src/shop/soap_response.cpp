@@ -8,10 +8,11 @@ namespace {
 
 constexpr const char* kEnvelopeNamespace = "http://schemas.xmlsoap.org/soap/envelope/";
 
+// The shop did not answer the call (an error page, a proxy's page): a transport failure.
 [[noreturn]] void notSoap(const AnswerInfo& info) {
-    throw KvaError("Die Antwort des Shops ist keine SOAP-Nachricht (HTTP-Status " +
-                   std::to_string(info.httpStatus) + ", Inhaltstyp \"" + info.contentType + "\")" +
-                   info.suffix);
+    throw TransportError("Die Antwort des Shops ist keine SOAP-Nachricht (HTTP-Status " +
+                         std::to_string(info.httpStatus) + ", Inhaltstyp \"" + info.contentType +
+                         "\")" + info.suffix);
 }
 
 bool opensEnvelope(SoapReader& reader, const AnswerInfo& info) {

@@ -29,12 +29,16 @@ TForm_Progress::TForm_Progress() {
 }
 
 TForm_Progress::~TForm_Progress() {
+    stopAnimation();
+    backend().destroy(form_);
+}
+
+void TForm_Progress::stopAnimation() {
     if (ani && !ani->Terminated()) {
         ani->Terminate();
         ani->WaitFor();
     }
     ani.reset();
-    backend().destroy(form_);
 }
 
 void TForm_Progress::Show() {
@@ -55,6 +59,8 @@ void TForm_Progress::FormShow() {
 }
 
 void TForm_Progress::Form_Aktivieren() {
+    // A second activation replaces the running animation; two threads must not draw on one panel.
+    stopAnimation();
     UiBackend& ui = backend();
     ui.setCursorBusy(form_, true);
     const Control& panel = form_.control("Panel1");

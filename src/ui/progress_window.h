@@ -38,6 +38,9 @@ public:
     std::shared_ptr<TAnimationThread> ani;
 
 private:
+    // Stops an animation that was not asked to stop yet and waits for its thread.
+    void stopAnimation();
+
     Form form_;
 };
 

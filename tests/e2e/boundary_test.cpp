@@ -9,6 +9,7 @@
 
 #include "common/error.h"
 #include "library/factor_export.h"
+#include "library/guarded_steps.h"
 #include "library/host_out_values.h"
 #include "library/host_strings.h"
 #include "library/offline_meldung.h"
@@ -144,6 +145,29 @@ TEST(OfflineMeldungTest, TransportWordsBecomeTheOfflineMessage) {
         EXPECT_EQ(meldungFuerFehler(fall.text), fall.offline ? offline : fall.text) << fall.text;
     }
     EXPECT_EQ(fehlerboxText("X"), "Folgender Fehler ist aufgetreten: \r\nX");
+}
+
+// Every clean-up step runs whatever an earlier one raised, also an error of no known kind; the
+// error from before the clean-up stays the first.
+TEST(GuardedStepsTest, EveryStepRunsAndTheFirstErrorIsKept) {
+    for (const bool vorher : {false, true}) {
+        GuardedSteps steps;
+        if (vorher) {
+            steps.recordError("vorher");
+        }
+        std::vector<int> gelaufen;
+        steps.run([&] {
+            gelaufen.push_back(1);
+            throw 42;
+        });
+        steps.run([&] {
+            gelaufen.push_back(2);
+            throw kva::KvaError("zweiter");
+        });
+        steps.run([&] { gelaufen.push_back(3); });
+        EXPECT_EQ(gelaufen, (std::vector<int>{1, 2, 3}));
+        EXPECT_EQ(steps.firstError(), vorher ? "vorher" : "Unbekannter Fehler.");
+    }
 }
 
 // The factor frame with a flow that leaves the given counter texts.

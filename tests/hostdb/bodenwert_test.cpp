@@ -19,23 +19,30 @@ protected:
         connect(a);
         connect(b);
     }
-    // One partial area t of procedure 10 with land value c (BL_ART blArt) and its standard land
-    // value d, optionally adjusted.
+    // One partial area t of procedure 10 with its free land value c (BL_ART blArt) and c's
+    // standard land value d, optionally adjusted. The building land column points at a land
+    // value of its own with the same kind but other numbers, so that reading the wrong column
+    // shows.
     void teilflaeche(int t, int lfdnr, int blArt, double mittel, double relativ,
                      const char* vggAnbauart = "freistehend") {
         sql("INSERT INTO BODENWERT_TF (ID, ID_VERFAHREN, BEZEICHNUNG, ANGEP_BW, SELBSTNUTZ, "
             "LFDNR) VALUES (:T, 10, :NAME, 111.5, 0, :LFD)",
             {{"T", t}, {"NAME", "Teil " + std::to_string(t)}, {"LFD", lfdnr}});
+        bodenwert(t + 1000, blArt, mittel, relativ, vggAnbauart);
+        bodenwert(t + 5000, blArt, mittel + 1000, relativ + 1000, vggAnbauart);
+        sql("INSERT INTO BODENWERTE (ID, ID_VERFAHREN, ID_BODENWERT_TF, ART_BODENWERT, "
+            "ID_BODENWERT_FREI, ID_BAUREIFES_LAND) VALUES (:ID, 10, :T, 1, :C, :L)",
+            {{"ID", t + 2000}, {"T", t}, {"C", t + 1000}, {"L", t + 5000}});
+        b.Commit_Updates();
+    }
+    // A land value c with its standard land value (id c + 2000).
+    void bodenwert(int c, int blArt, double mittel, double relativ, const char* vggAnbauart) {
         sql("INSERT INTO BODENWERT (ID, BL_ART, BRW_GEW_MITTEL, BW_RELATIV, VGG_ANBAUART) VALUES "
             "(:C, :ART, :M, :R, :V)",
-            {{"C", t + 1000}, {"ART", blArt}, {"M", mittel}, {"R", relativ}, {"V", vggAnbauart}});
-        sql("INSERT INTO BODENWERTE (ID, ID_VERFAHREN, ID_BODENWERT_TF, ART_BODENWERT, "
-            "ID_BODENWERT_FREI, ID_BAUREIFES_LAND) VALUES (:ID, 10, :T, 1, :C, :C)",
-            {{"ID", t + 2000}, {"T", t}, {"C", t + 1000}});
+            {{"C", c}, {"ART", blArt}, {"M", mittel}, {"R", relativ}, {"V", vggAnbauart}});
         sql("INSERT INTO BODENRICHTWERT (ID, ID_BODENWERT, ANBAUART, RICHTWERT) VALUES (:D, :C, "
             "'Doppelhaus', 390)",
-            {{"D", t + 3000}, {"C", t + 1000}});
-        b.Commit_Updates();
+            {{"D", c + 2000}, {"C", c}});
     }
     void anpassung(int t, double frei) {
         sql("INSERT INTO BODENRICHTWERT_ANPASSUNG (ID, ID_BODENRICHTWERT, BRW_ANP_BA_FREI, "
@@ -96,6 +103,36 @@ TEST_F(Bodenwert, AdjustedWithoutAttachmentDifferenceAndZeroFallsBackToTheStanda
     b.Commit_Updates();
     EXPECT_TRUE(beide(va, vb));
     EXPECT_EQ(va, "390");
+}
+
+// The kind of land value picks the column of the partial area's row; whether the standard
+// land value is adjusted follows the building land's row alone.
+TEST_F(Bodenwert, KindOfLandValuePicksItsColumnAndBuildingLandDecidesTheAdjustment) {
+    teilflaeche(60, 1, 3, 100, 0);
+    bodenwert(7060, 3, 300, 0, "freistehend");
+    sql("UPDATE BODENWERTE SET ID_BODENWERT_NUTZ = 7060");
+    struct Fall {
+        int art;
+        const char* wert;
+    };
+    for (const Fall& fall : {Fall{1, "100"}, Fall{2, "300"}, Fall{3, "1100"}, Fall{0, "100"}}) {
+        sql("UPDATE BODENWERTE SET ART_BODENWERT = :A", {{"A", fall.art}});
+        b.Commit_Updates();
+        std::string va, vb;
+        EXPECT_TRUE(beide(va, vb)) << fall.art;
+        EXPECT_EQ(va, fall.wert) << fall.art;
+    }
+    sql("UPDATE BODENWERTE SET ART_BODENWERT = 1");
+    anpassung(60, 400.005);
+    sql("UPDATE BODENWERT SET BL_ART = 1 WHERE ID = 5060");
+    b.Commit_Updates();
+    std::string va, vb;
+    EXPECT_TRUE(beide(va, vb));
+    EXPECT_EQ(va, "425,86");
+    sql("UPDATE BODENWERT SET BL_ART = CASE ID WHEN 5060 THEN 3 ELSE 1 END");
+    b.Commit_Updates();
+    EXPECT_TRUE(beide(va, vb));
+    EXPECT_EQ(va, "100");
 }
 
 TEST_F(Bodenwert, MissingTinyAndNegativeValuesGiveFalse) {

@@ -109,6 +109,22 @@ TEST_F(Schreiben, DocumentRegisteredTwiceKeepsItsKey) {
     EXPECT_DOUBLE_EQ(zahl("SELECT MAX(ID) FROM DOKUMENTENMANAGER"), 2);
 }
 
+TEST_F(Schreiben, NamesThatDifferOnlyInTrailingBlanksAreTwoDocuments) {
+    EXPECT_TRUE(
+        a.InDokManagerSpeichern("/ablage/a.pdf", "ohne", "24.12.2026", "Korvana", 1, 6, 18));
+    EXPECT_TRUE(
+        a.InDokManagerSpeichern("/ablage/a.pdf ", "mit", "24.12.2026", "Korvana", 1, 6, 18));
+    EXPECT_TRUE(
+        a.InDokManagerSpeichern("/ablage/a.pdf ", "mit2", "24.12.2026", "Korvana", 1, 6, 18));
+    const auto r = rows("SELECT PFAD_DATEINAME, DATEIBESCHREIBUNG FROM DOKUMENTENMANAGER "
+                        "ORDER BY ID");
+    ASSERT_EQ(r.rows.size(), 2u);
+    EXPECT_EQ(asText(r.value(0, "PFAD_DATEINAME")), "/ablage/a.pdf");
+    EXPECT_EQ(asText(r.value(0, "DATEIBESCHREIBUNG")), "ohne");
+    EXPECT_EQ(asText(r.value(1, "PFAD_DATEINAME")), "/ablage/a.pdf ");
+    EXPECT_EQ(asText(r.value(1, "DATEIBESCHREIBUNG")), "mit2");
+}
+
 TEST_F(Schreiben, DocumentWithAnUnreadableDateIsAnError) {
     EXPECT_THROW(a.InDokManagerSpeichern("x.pdf", "d", "gestern", "Korvana", 1, 6, 18),
                  kva::KvaError);

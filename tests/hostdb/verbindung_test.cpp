@@ -5,6 +5,7 @@
 #include "db_fixture.h"
 #include "hostdb/dm_datenbank.h"
 #include "hostdb/dm_datenbank_bexo.h"
+#include "hostdb/fb_client.h"
 
 using namespace kva::hostdb;
 using kva::testing::DbFixture;
@@ -85,6 +86,37 @@ TEST(VerbindungFehler, DisconnectedModuleRunsNoStatement) {
     Tdm_datenbanken a;
     EXPECT_THROW(a.Get_WTE(1), kva::KvaError);
     EXPECT_TRUE(a.Close_Ravix());
+}
+
+namespace {
+
+// Stands in for the client's transaction start and fails as a lost connection does.
+isc::Status failingStart(isc::Status* status, isc::Handle*, short, ...) {
+    constexpr isc::Status kBadDbHandle = 335544324;
+    status[0] = 1;
+    status[1] = kBadDbHandle;
+    status[2] = 0;
+    return kBadDbHandle;
+}
+
+} // namespace
+
+TEST_F(Verbindung, ConnectWhoseTransactionFailsLeavesNothingAttached) {
+    const auto attachments = [&] {
+        return *asNumber(rows("SELECT COUNT(*) AS N FROM MON$ATTACHMENTS WHERE "
+                              "MON$ATTACHMENT_ID <> CURRENT_CONNECTION")
+                             .first("N"));
+    };
+    const double before = attachments();
+    FbClient& client = FbClient::get();
+    const isc::StartTransaction realStart = client.startTransaction;
+    client.startTransaction = failingStart;
+    DbConnection connection(DbConnection::CommitMode::AtClose);
+    EXPECT_THROW(connection.connect(path(), TestDatabase::user(), TestDatabase::password()),
+                 kva::KvaError);
+    client.startTransaction = realStart;
+    EXPECT_FALSE(connection.connected());
+    EXPECT_DOUBLE_EQ(attachments(), before);
 }
 
 TEST_F(Verbindung, ConnectionLostBetweenTwoRoutines) {

@@ -10,6 +10,7 @@
 #include "hostdb/dm_datenbank_bexo.h"
 #include "hostdb/test_database.h"
 #include "session/KVA_Class.h"
+#include "session/meldungen.h"
 #include "shop/UnitMarktdatenClient.h"
 #include "shop_sim_process.h"
 #include "temp_folder.h"
@@ -21,14 +22,16 @@ namespace {
 const TempFolder& kSetBeforeTheFirstTest = hostFolder();
 
 constexpr const char* kScenario = R"({"users": [{"benutzerkennung": "anna@example.de",
-    "passwort": "richtig", "bexo": true}] %VERSION%})";
+    "passwort": "richtig", "bexo": true}] %VERSION% %FAULTS%})";
 
 class ConnectToKVATest : public ::testing::Test {
 protected:
-    void start(const std::string& version = {}) {
+    void start(const std::string& version = {}, const std::string& faults = {}) {
         std::string scenario = kScenario;
         scenario.replace(scenario.find("%VERSION%"), 9,
                          version.empty() ? "" : ", \"version\": \"" + version + "\"");
+        scenario.replace(scenario.find("%FAULTS%"), 8,
+                         faults.empty() ? "" : ", \"faults\": " + faults);
         sim_ = std::make_unique<ShopSimProcess>(scenario);
         // The configuration counts only when its name also exists in the current folder.
         const std::string ini = "[kva_url]\r\nUrl=" + sim_->baseAddress() + "\r\n";
@@ -90,6 +93,22 @@ TEST_F(ConnectToKVATest, ShopReportingItselfUnreachableFailsWithTheOfflineMessag
     EXPECT_EQ(errorOf("richtig", ""),
               "Der Korvana und das Online-Bewertungs-System sind derzeit offline. Bitte "
               "versuchen Sie es zu einem späteren Zeitpunkt noch einmal.");
+}
+
+// A login check that gets no answer is no verdict on the login; the shop's own refusal is.
+TEST_F(ConnectToKVATest, LoginCheckWithoutAnAnswerFailsWithTheOfflineMessage) {
+    struct Case {
+        const char* fault;
+        const char* expected;
+    };
+    for (const Case& c : {Case{R"({"kind": "refuse"})", kva::session::kShopOffline},
+                          Case{R"({"kind": "http500"})", kva::session::kShopOffline},
+                          Case{R"({"kind": "soapfault", "faultstring": "Benutzerdaten ungültig"})",
+                               kva::session::kAnmeldungUnbekannt}}) {
+        start({}, std::string(R"({"isUserValid": )") + c.fault + "}");
+        EXPECT_EQ(errorOf("richtig", ""), c.expected) << c.fault;
+        TearDown();
+    }
 }
 
 TEST_F(ConnectToKVATest, OrderIdGoesOnToTheObjectData) {

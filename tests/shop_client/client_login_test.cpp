@@ -5,6 +5,7 @@
 #include "common/error.h"
 #include "sent_request.h"
 #include "shop/shop_settings.h"
+#include "shop/soap_transport.h"
 
 namespace kva::test {
 namespace {
@@ -67,12 +68,20 @@ TEST(ClientLogin, VersionTextComesBackAsItIs) {
 
 class ClientLoginFault : public testing::TestWithParam<ShopFault> {};
 
-TEST_P(ClientLoginFault, LoginFailureIsLoggedAndFalse) {
+// A failed answer is logged and counts as false; a call the shop did not answer at all (no
+// connection, time-out, an error page instead of SOAP) is no verdict on the login and reaches
+// the caller as a transport failure.
+TEST_P(ClientLoginFault, LoginFailureIsLoggedAndFalseUnlessTheShopDidNotAnswer) {
     ShopSimulator sim(withFault(scenarioWithUser(), "isUserValid", GetParam().fault),
                       kShortTimeoutMs);
     auto client = clientFor();
-    EXPECT_FALSE(client->isUserValid());
-    EXPECT_NE(sim.logText().find("|error|"), std::string::npos) << sim.logText();
+    const bool answered = GetParam().kind == "soapfault" || GetParam().kind == "truncated";
+    if (answered) {
+        EXPECT_FALSE(client->isUserValid());
+        EXPECT_NE(sim.logText().find("|error|"), std::string::npos) << sim.logText();
+    } else {
+        EXPECT_THROW(client->isUserValid(), shop::TransportError);
+    }
     EXPECT_EQ(sim.logText().find(kPasswort), std::string::npos);
 }
 

@@ -92,6 +92,30 @@ TEST_F(ReaderTest, MissingReturnGivesEmptyValues) {
     EXPECT_NO_THROW(proxy->erzeugeUndVersendeEinzelnachweis(bd, "t"));
 }
 
+// Only a boolean or status result must be present (see WrongValuesAreGermanErrors); a record's
+// missing fields keep the values of a fresh record, so a purchase answer without the voucher flag
+// or the counters is still a purchase.
+TEST_F(ReaderTest, MissingRequiredFieldsOfRecordsTakeTheirDefaults) {
+    answer(response("dienstleistungenKaufen", "<return><idservice>12</idservice><status>OK</status>"
+                                              "<transaktionsCode>T1</transaktionsCode></return>"));
+    auto list = proxy->dienstleistungenKaufen(bd, {});
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]->status, status::OK);
+    EXPECT_EQ(list[0]->transaktionsCode, "T1");
+    EXPECT_FALSE(list[0]->gutscheinValid);
+    EXPECT_EQ(list[0]->erlaubeKostenloseAbrufeDiffStunden, 0);
+    EXPECT_EQ(list[0]->erlaubeKostenloseAbrufeAnzahl, 0);
+    EXPECT_EQ(list[0]->anzahlOffenerKostenloserAbrufe, 0);
+    EXPECT_FALSE(list[0]->istKartenprodukt);
+
+    answer(response("getGeocodingResult", "<return><position><lat>1.5</lat></position></return>"));
+    auto standort = proxy->getGeocodingResult(bd);
+    ASSERT_TRUE(standort && standort->position);
+    EXPECT_DOUBLE_EQ(standort->position->lat, 1.5);
+    EXPECT_DOUBLE_EQ(standort->position->lon, 0.0);
+    EXPECT_EQ(standort->position->qualitaet, 0);
+}
+
 TEST_F(ReaderTest, ResultsOfEveryKind) {
     answer(response("getVersion", "<return>1.4 &amp; mehr</return>"));
     EXPECT_EQ(proxy->getVersion(), "1.4 & mehr");
@@ -209,10 +233,11 @@ TEST_F(ReaderTest, WrongValuesAreGermanErrors) {
                   "<return><position><lat>1</lat><lon>1</lon><qualitaet>2147483648</qualitaet>"
                   "</position></return>",
                   "keine ganze Zahl"},
-             Case{"getGeocodingResult",
-                  "<return><position><lat>1</lat><lon>2</lon></position>"
-                  "</return>",
-                  "Pflichtelement \"qualitaet\""},
+             Case{"ueberpruefeDienstleistung", "", "Pflichtelement \"return\""},
+             Case{"ueberpruefeDienstleistung",
+                  "<return xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                  "xsi:nil=\"true\"/>",
+                  "Pflichtelement \"return\""},
              Case{"getVersion", "<return>a<b/>c</return>", "unerwartete Element \"b\""},
              Case{"getPdfNachweis", "<return>QUJD*</return>", "Base64"},
          }) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "ui/headless/headless_backend.h"
 #include "ui/progress_references.h"
@@ -119,6 +120,34 @@ TEST_F(Progress, TheBarRunsThroughItsPhasesInStepsOfSix) {
     }
     window.Close();
     EXPECT_FALSE(ui.isBusy(window.form()));
+}
+
+TEST_F(Progress, ASecondActivationStopsTheFirstAnimation) {
+    TForm_Progress window;
+    const auto surface = start(window, "x");
+    waitForFrames(*surface, 2);
+    const auto first = window.ani;
+    window.Form_Aktivieren();
+    EXPECT_TRUE(first->Terminated());
+    EXPECT_TRUE(first->Finished());
+    EXPECT_NE(window.ani, first);
+    EXPECT_EQ(surface->invalidations(), 1);
+    window.Close();
+}
+
+// The bar over the whole cycle: every phase ends at its edge and hands over to the next.
+TEST(ProgressBar, EachPhaseEndsAtItsEdge) {
+    BarState bar;
+    std::vector<std::array<int, 3>> ends;
+    for (int step = 0; step < 400 && ends.size() < 5; ++step) {
+        const int phase = bar.phase;
+        advanceBar(bar, 303, 6);
+        if (bar.phase != phase) {
+            ends.push_back({phase, bar.A, bar.E});
+        }
+    }
+    EXPECT_EQ(ends, (std::vector<std::array<int, 3>>{
+                        {0, 0, 303}, {1, 303, 303}, {2, 0, 303}, {3, 0, 0}, {0, 0, 303}}));
 }
 
 TEST_F(Progress, CloseDoesNotWaitAndTheThreadEndsOnItsOwn) {
