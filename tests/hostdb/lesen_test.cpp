@@ -19,7 +19,12 @@ protected:
     }
     // Module B reads in its own transaction; rows arranged afterwards need a fresh one.
     void auffrischen() { b.Commit_Updates(); }
+    // The main building 100 of order 1 and procedure 10, after a side building of the same
+    // order and procedure whose columns are empty: a read that misses the main-building flag
+    // finds the side building first.
     void gebaeude(const std::string& spalten, const std::string& werte) {
+        sql("INSERT INTO GEBAEUDE (ID, ID_AUFTRAG, ID_VERFAHREN, HAUPTGEBAEUDE) VALUES (99, 1, 10, "
+            "0)");
         sql("INSERT INTO GEBAEUDE (ID, ID_AUFTRAG, ID_VERFAHREN, HAUPTGEBAEUDE, " + spalten +
             ") VALUES (100, 1, 10, 1, " + werte + ")");
         auffrischen();

@@ -1,6 +1,8 @@
 // Write-back of bought values, object identifiers, valuation results and documents.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "common/error.h"
 #include "db_fixture.h"
 #include "hostdb/dm_datenbank.h"
@@ -56,18 +58,32 @@ TEST_F(Schreiben, ComparableRentGoesToEveryRentalUnit) {
     EXPECT_DOUBLE_EQ(zahl("SELECT SUM(MIETE_STD_QM) FROM MIETEINHEITEN"), 8.4 + 8.4 + 6);
 }
 
+// The four keys hold different values, and a lookup with any one of them changed finds nothing.
 TEST_F(Schreiben, ObjectIdentifierIsInsertedOnceAndThenUpdated) {
-    EXPECT_EQ(a.Get_UID(10, 100, 1, 100), "-1");
-    a.Set_UID("10", "100", "1", "100", "uid-1");
-    EXPECT_EQ(a.Get_UID(10, 100, 1, 100), "uid-1");
-    a.Set_UID("10", "100", "1", "100", "uid-2");
-    EXPECT_EQ(a.Get_UID(10, 100, 1, 100), "uid-2");
-    EXPECT_EQ(a.Get_UID(10, 100, 1, 101), "-1");
+    EXPECT_EQ(a.Get_UID(10, 100, 1, 7), "-1");
+    a.Set_UID("10", "100", "1", "7", "uid-1");
+    EXPECT_EQ(a.Get_UID(10, 100, 1, 7), "uid-1");
+    a.Set_UID("10", "100", "1", "7", "uid-2");
+    EXPECT_EQ(a.Get_UID(10, 100, 1, 7), "uid-2");
     EXPECT_DOUBLE_EQ(zahl("SELECT COUNT(*) FROM KORVANA"), 1);
+    const auto r =
+        rows("SELECT ID_VERFAHREN, ID_GEBAEUDE, ID_AUFTRAG, DIENSTLEISTUNG FROM KORVANA");
+    EXPECT_EQ(asInteger(r.first("ID_VERFAHREN")), 10);
+    EXPECT_EQ(asInteger(r.first("ID_GEBAEUDE")), 100);
+    EXPECT_EQ(asInteger(r.first("ID_AUFTRAG")), 1);
+    EXPECT_EQ(asInteger(r.first("DIENSTLEISTUNG")), 7);
+    for (const std::array<int, 4>& k :
+         {std::array{11, 100, 1, 7}, std::array{10, 101, 1, 7}, std::array{10, 100, 2, 7},
+          std::array{10, 100, 1, 8}, std::array{100, 10, 1, 7}, std::array{10, 7, 1, 100}}) {
+        EXPECT_EQ(a.Get_UID(k[0], k[1], k[2], k[3]), "-1") << k[0] << k[1] << k[2] << k[3];
+    }
+    a.Set_UID("10", "100", "2", "7", "uid-3");
+    EXPECT_EQ(a.Get_UID(10, 100, 1, 7), "uid-2");
+    EXPECT_EQ(a.Get_UID(10, 100, 2, 7), "uid-3");
     sql("INSERT INTO KORVANA (ID_AUFTRAG, ID_VERFAHREN, ID_GEBAEUDE, DIENSTLEISTUNG) VALUES (1, "
-        "10, 100, 101)");
-    EXPECT_EQ(a.Get_UID(10, 100, 1, 101), "-1"); // NULL identifier
-    EXPECT_THROW(a.Set_UID("zehn", "100", "1", "100", "x"), kva::KvaError);
+        "10, 100, 8)");
+    EXPECT_EQ(a.Get_UID(10, 100, 1, 8), "-1"); // NULL identifier
+    EXPECT_THROW(a.Set_UID("zehn", "100", "1", "7", "x"), kva::KvaError);
 }
 
 TEST_F(Schreiben, ValuationResultsPerPartialPlot) {

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "fault_plan.h"
+#include "request_check.h"
 #include "request_log.h"
 #include "shop_operations.h"
 #include "soap_answer.h"
@@ -198,7 +199,10 @@ int main(int argc, char** argv) {
         std::string problem;
         const auto soap = shopsim::parseSoapRequest(request.body, problem);
         log.add(request, soap ? soap->operation : std::string());
-        if (!soap) {
+        if (soap) {
+            problem = shopsim::recordProblem(soap->element);
+        }
+        if (!problem.empty()) {
             reply(response, {500, shopsim::faultEnvelope("Ungültige Anfrage: " + problem)});
             return;
         }

@@ -1,74 +1,12 @@
 #include "soap_answer.h"
 
-#include <map>
 #include <stdexcept>
-#include <vector>
+
+#include "record_schemas.h"
 
 namespace shopsim {
 
 namespace {
-
-struct Field {
-    const char* name;
-    const char* type; // a simple type, a record name, or "list:" record
-    bool required;
-};
-
-using Schema = std::vector<Field>;
-
-const std::map<std::string, Schema>& schemas() {
-    static const std::map<std::string, Schema> all = {
-        {"attributWS",
-         {{"cID", "string", false},
-          {"cName", "string", false},
-          {"cTyp", "string", false},
-          {"cValue", "string", false}}},
-        {"adresseWS",
-         {{"land", "string", false},
-          {"bundesland", "string", false},
-          {"kgs", "string", false},
-          {"landkreis", "string", false},
-          {"postleitzahl", "string", false},
-          {"ort", "string", false},
-          {"strasse", "string", false},
-          {"hausnummer", "string", false}}},
-        {"coordinatesWS",
-         {{"lat", "double", true}, {"lon", "double", true}, {"qualitaet", "int", true}}},
-        {"standortWS", {{"adresseWS", "adresseWS", false}, {"position", "coordinatesWS", false}}},
-        {"stringStatusWS", {{"stringValue", "string", false}, {"statusValue", "status", false}}},
-        {"byteArrayStatusWS",
-         {{"byteArrayValue", "base64Binary", false}, {"statusValue", "status", false}}},
-        {"kartenWS",
-         {{"status", "status", false},
-          {"aktualitaet", "string", false},
-          {"ergebnis", "base64Binary", false},
-          {"report", "base64Binary", false}}},
-        {"dienstleistungWS",
-         {{"idservice", "string", false},
-          {"preis", "string", false},
-          {"name", "string", false},
-          {"attributeWS", "list:attributWS", false},
-          {"adresseWS", "adresseWS", false},
-          {"coordinatesWS", "coordinatesWS", false},
-          {"status", "status", false},
-          {"ergebnis", "string", false},
-          {"gutscheinCode", "string", false},
-          {"gutscheinValid", "boolean", true},
-          {"objektkennung", "string", false},
-          {"tolvernSoftwareUid", "string", false},
-          {"idZugriffsLog", "string", false},
-          {"transaktionsCode", "string", false},
-          {"erlaubeKostenloseAbrufeDiffStunden", "int", true},
-          {"erlaubeKostenloseAbrufeAnzahl", "int", true},
-          {"anzahlOffenerKostenloserAbrufe", "int", true},
-          {"zeitBisAblaufOffenerKostenloserAbrufe", "string", false},
-          {"beschreibung", "string", false},
-          {"propertiesKeyword", "string", false},
-          {"configUrl", "string", false},
-          {"istKartenprodukt", "boolean", true}}},
-    };
-    return all;
-}
 
 std::string scalarText(const Json& value, const std::string& type) {
     if (type == "base64Binary") {
@@ -92,6 +30,9 @@ void renderElement(std::string& out, const std::string& name, const Json& value,
 void renderRecord(std::string& out, const Json& value, const Schema& schema) {
     for (const auto& field : schema) {
         const std::string type = field.type;
+        if (type == kClientSide) {
+            continue;
+        }
         if (!value.contains(field.name)) {
             if (field.required) {
                 renderElement(out, field.name, Json(), type);
@@ -116,8 +57,8 @@ void renderElement(std::string& out, const std::string& name, const Json& value,
         return;
     }
     out += "<" + name + ">";
-    if (auto schema = schemas().find(type); schema != schemas().end()) {
-        renderRecord(out, value, schema->second);
+    if (const Schema* schema = schemaOf(type)) {
+        renderRecord(out, value, *schema);
     } else {
         out += scalarText(value, type);
     }
