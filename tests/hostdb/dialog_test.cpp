@@ -76,6 +76,14 @@ TEST_F(Dialog, ModesShowTheirRowsAndLineThemUp) {
         {7, false, false, {"CB_Objektart", "Edit_WE"}, standard, 80 + 60 + 85},
         {11, true, false, {"Edit_WE"}, "Anzahl der Wohneinheiten", 80 + 30 + 85},
         {10, false, false, {}, standard, 80 + 85},
+        {3, true, false, {"CB_Objektart"}, standard, 80 + 30 + 85},
+        {4, false, false, {"CB_Objektart", "CB_Anbauart"}, standard, 80 + 60 + 85},
+        {6, true, false, {"CB_Objektart", "Edit_WE"}, "Anzahl der Wohneinheiten", 80 + 60 + 85},
+        {8, true, false, {"CB_Objektart"}, standard, 80 + 30 + 85},
+        {9, true, false, {"Edit_WE"}, "Anzahl der Wohneinheiten", 80 + 30 + 85},
+        {9, false, false, {"Edit_WE"}, standard, 80 + 30 + 85},
+        {12, true, false, {"CB_Objektart", "Edit_WE"}, "Anzahl der Wohneinheiten", 80 + 60 + 85},
+        {20, false, false, {"CB_Objektart"}, standard, 80 + 30 + 85},
         {35,
          false,
          false,
@@ -108,6 +116,7 @@ TEST_F(Dialog, ModesShowTheirRowsAndLineThemUp) {
         EXPECT_EQ(sichtbar(d), c.rows) << "mode " << c.art;
         EXPECT_EQ(d.control("Label_WE").text, c.weLabel) << "mode " << c.art;
         EXPECT_EQ(d.form().clientHeight, c.hoehe) << "mode " << c.art;
+        EXPECT_EQ(d.control("CB_Objektart").items.size(), c.art == 20 ? 7u : 2u) << c.art;
     }
 }
 
@@ -136,7 +145,12 @@ TEST_F(Dialog, ServiceTextsAndItems) {
         {10, "M_2010", "Der Sachwertfaktor kann noch nicht", 4},
         {12, "", "Die Vergleichsmiete kann noch nicht", 1},
         {35, "", "Der Vergleichspreis kann", 1},
+        {16, "", "Der Liegenschaftszinssatz kann noch nicht", 1},
+        {100, "", "Der OBS kann", 1},
         {101, "", "Der OBS kann", 1},
+        {102, "", "Der OBS kann", 1},
+        {99, "", "D kann noch nicht", 1},
+        {103, "", "D kann noch nicht", 1},
         {7, "", "D kann noch nicht", 1},
     };
     for (const Case& c : cases) {
@@ -202,8 +216,21 @@ TEST_F(Dialog, ChecksOnOkShowMessagesAndMoveTheFocus) {
           {"cbb_Geschosslage", "EG"}},
          {},
          ""},
+        {35,
+         {{"CB_Ausstattung", "mittel"}, {"cbb_Geschosslage", "EG"}},
+         {"Bitte wählen Sie eine Modernisierung aus!"},
+         "cbb_Modernisierung"},
+        {35,
+         {{"CB_Ausstattung", "mittel"}, {"cbb_Modernisierung", "mittlerer grad"}},
+         {"Bitte wählen Sie eine Geschosslage aus!"},
+         "cbb_Geschosslage"},
+        {4, {}, {objektart}, "CB_Objektart"},
+        {6, {}, {objektart}, "CB_Objektart"},
+        {6, {{"CB_Objektart", "x"}}, {"Bitte geben Sie die Anzahl der Einheiten ein!"}, "Edit_WE"},
         {7, {}, {objektart}, "CB_Objektart"},
+        {8, {}, {objektart}, "CB_Objektart"},
         {8, {{"CB_Objektart", "x"}}, {}, ""},
+        {9, {{"Edit_WE", "4"}}, {}, ""},
         {7, {{"CB_Objektart", "x"}}, {"Bitte geben Sie die Anzahl der Einheiten ein!"}, "Edit_WE"},
         {9, {}, {"Bitte geben Sie die Anzahl der Einheiten ein!"}, "Edit_WE"},
         {10, {}, {}, ""},

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <thread>
 
@@ -157,11 +160,36 @@ TEST_F(Logging, ALockedFileDropsTheLineAfterAllRetries) {
     info("verloren");
     const auto elapsed = std::chrono::steady_clock::now() - start;
     ::close(fd);
-    EXPECT_GE(elapsed, std::chrono::milliseconds(450));
+    // Ten retries after the first attempt, each after a pause of at least 50 ms.
+    EXPECT_GE(elapsed, std::chrono::milliseconds(500));
     EXPECT_LT(elapsed, std::chrono::milliseconds(2000));
     EXPECT_EQ(file("korvana_log_2021.10.01.nxlog"), "");
     info("danach");
     EXPECT_NE(file("korvana_log_2021.10.01.nxlog").find("|danach|"), std::string::npos);
+}
+// The default clock gives UTC also where the local zone is far from it (here UTC+5).
+TEST(LogClock, TimeStampsAreUtcWhateverTheLocalZone) {
+    struct ZoneReset {
+        ~ZoneReset() { ::tzset(); }
+    } reset;
+    const kva::testing::ScopedEnv zone("TZ", "KVA-5");
+    ::tzset();
+    kva::testing::TempFolder temp;
+    const kva::testing::ScopedEnv dir("KORVANA_HOST_DIR", temp.folder());
+    const kva::testing::ScopedEnv name("KORVANA_HOST_NAME", "uhr");
+    TNxLogger fresh;
+    fresh.log(NXLL_INFO, {}, {}, "jetzt");
+    const std::string line = platform::readWholeFile(fresh.currentFileName()).value_or("");
+    // "uhr|2021.10.01 12:34:56.789|info|..."
+    std::tm tm{};
+    ASSERT_EQ(std::sscanf(line.c_str(), "uhr|%d.%d.%d %d:%d:%d", &tm.tm_year, &tm.tm_mon,
+                          &tm.tm_mday, &tm.tm_hour, &tm.tm_min, &tm.tm_sec),
+              6)
+        << line;
+    tm.tm_year -= 1900;
+    tm.tm_mon -= 1;
+    const double away = std::difftime(::timegm(&tm), std::time(nullptr));
+    EXPECT_LT(std::abs(away), 120.0) << line;
 }
 #endif
 

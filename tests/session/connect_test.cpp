@@ -6,9 +6,11 @@
 #include <fstream>
 
 #include "common/error.h"
+#include "common/konfiguration.h"
 #include "hostdb/dm_datenbank.h"
 #include "hostdb/dm_datenbank_bexo.h"
 #include "hostdb/test_database.h"
+#include "platform/registry.h"
 #include "session/KVA_Class.h"
 #include "session/meldungen.h"
 #include "shop/UnitMarktdatenClient.h"
@@ -109,6 +111,39 @@ TEST_F(ConnectToKVATest, LoginCheckWithoutAnAnswerFailsWithTheOfflineMessage) {
         EXPECT_EQ(errorOf("richtig", ""), c.expected) << c.fault;
         TearDown();
     }
+}
+
+// The proxy of the registry reaches the shop client: the configured shop address does not
+// resolve, so only the proxy (the simulator, which also serves absolute request lines) can
+// answer.
+TEST_F(ConnectToKVATest, TheProxyOfTheRegistryCarriesTheCalls) {
+    start();
+    std::ofstream(hostFolder().str() + "/kva_config.ini")
+        << "[kva_url]\r\nUrl=http://shop.invalid\r\n";
+    const std::string key = "software\\Ostavin\\Proxy";
+    kva::platform::registry::createKey(key);
+    kva::platform::registry::writeString(key, "Aktiv", "1");
+    kva::platform::registry::writeString(key, "Server", "127.0.0.1");
+    kva::platform::registry::writeString(
+        key, "Port", sim_->baseAddress().substr(sizeof "http://127.0.0.1:" - 1));
+    TKVA_Class kva;
+    EXPECT_TRUE(connect(kva, "richtig", ""));
+    EXPECT_EQ(kva.P_ProxyServer, "127.0.0.1");
+}
+
+// The map windows' base address: from the configuration, else the built-in one.
+TEST_F(ConnectToKVATest, GetKonfigDateiTakesTheShopAddressOfTheConfiguration) {
+    start();
+    kva::hostdb::Tdm_datenbanken& modul = *kva::hostdb::dm_datenbanken();
+    modul.GetKonfigDatei();
+    EXPECT_EQ(modul.KonfigUrl, sim_->baseAddress());
+    std::ofstream(hostFolder().str() + "/kva_config.ini") << "[kva_timeout]\r\nUrl=x\r\n";
+    modul.GetKonfigDatei();
+    EXPECT_EQ(modul.KonfigUrl, kva::kShopBasisadresse);
+    std::filesystem::remove(hostFolder().path() / "kva_config.ini");
+    modul.KonfigUrl = "alt";
+    modul.GetKonfigDatei();
+    EXPECT_EQ(modul.KonfigUrl, kva::kShopBasisadresse);
 }
 
 TEST_F(ConnectToKVATest, OrderIdGoesOnToTheObjectData) {

@@ -43,6 +43,24 @@ TEST(Base64Test, MalformedTextIsRefused) {
     }
 }
 
+// Every byte value in the last place of a group: the 64 letters of the alphabet give their
+// sextet, "=" ends the group early, anything else is refused.
+TEST(Base64Test, OnlyTheAlphabetAndPaddingAreTaken) {
+    const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (int c = 0; c < 256; ++c) {
+        const std::string text = std::string("AAA") + static_cast<char>(c);
+        const std::size_t sextet = alphabet.find(static_cast<char>(c));
+        if (sextet != std::string::npos) {
+            EXPECT_EQ(decodeInPieces(text, 4), (ByteArray{0, 0, static_cast<std::uint8_t>(sextet)}))
+                << c;
+        } else if (c == '=') {
+            EXPECT_EQ(decodeInPieces(text, 4), (ByteArray{0, 0})) << c;
+        } else {
+            EXPECT_THROW(decodeInPieces(text, 4), KvaError) << c;
+        }
+    }
+}
+
 ByteArray sampleBytes(std::size_t size) {
     ByteArray bytes(size);
     for (std::size_t i = 0; i < size; ++i) {
