@@ -85,6 +85,61 @@ TEST_F(WriterTest, SetFieldsAreSentInOrderAlsoWhenEmpty) {
                           "<status>DATEN_VORHANDEN</status><ergebnis>7.5</ergebnis>"
                           "<gutscheinValid>"));
     EXPECT_THAT(params, HasSubstr("<ergebnisstring>7.5</ergebnisstring>"));
+
+    // With every field set, every field travels, in the order of the record.
+    service->attributeWS.clear();
+    service->adresseWS = std::make_shared<adresseWS>();
+    adresseWS& adresse = *service->adresseWS;
+    adresse.land = "L";
+    adresse.bundesland = "B";
+    adresse.kgs = "K";
+    adresse.landkreis = "LK";
+    adresse.postleitzahl = "50667";
+    adresse.ort = "O";
+    adresse.strasse = "S";
+    adresse.hausnummer = "1";
+    service->coordinatesWS = std::make_shared<coordinatesWS>();
+    service->coordinatesWS->lat = 1.5;
+    service->coordinatesWS->lon = 2.5;
+    service->coordinatesWS->qualitaet = 3;
+    service->gutscheinCode = "G";
+    service->gutscheinValid = true;
+    service->objektkennung = "OK1";
+    service->tolvernSoftwareUid = "U";
+    service->idZugriffsLog = "Z";
+    service->transaktionsCode = "T";
+    service->erlaubeKostenloseAbrufeDiffStunden = 4;
+    service->erlaubeKostenloseAbrufeAnzahl = 5;
+    service->anzahlOffenerKostenloserAbrufe = 6;
+    service->zeitBisAblaufOffenerKostenloserAbrufe = "Z2";
+    service->beschreibung = "BE";
+    service->propertiesKeyword = "P";
+    service->configUrl = "C";
+    service->istKartenprodukt = true;
+    service->dateiname = "D";
+    params =
+        sent("dienstleistungenKaufen", [&](auto& p) { p.dienstleistungenKaufen(bd, {service}); });
+    EXPECT_THAT(params,
+                HasSubstr("<dienstleistungenWS><idservice>12</idservice><preis></preis>"
+                          "<name>Vergleichsmiete</name><adresseWS><land>L</land>"
+                          "<bundesland>B</bundesland><kgs>K</kgs><landkreis>LK</landkreis>"
+                          "<postleitzahl>50667</postleitzahl><ort>O</ort><strasse>S</strasse>"
+                          "<hausnummer>1</hausnummer></adresseWS><coordinatesWS><lat>1.5</lat>"
+                          "<lon>2.5</lon><qualitaet>3</qualitaet></coordinatesWS>"
+                          "<status>DATEN_VORHANDEN</status><ergebnis>7.5</ergebnis>"
+                          "<gutscheinCode>G</gutscheinCode><gutscheinValid>true</gutscheinValid>"
+                          "<objektkennung>OK1</objektkennung>"
+                          "<tolvernSoftwareUid>U</tolvernSoftwareUid>"
+                          "<idZugriffsLog>Z</idZugriffsLog><transaktionsCode>T</transaktionsCode>"
+                          "<erlaubeKostenloseAbrufeDiffStunden>4"
+                          "</erlaubeKostenloseAbrufeDiffStunden>"
+                          "<erlaubeKostenloseAbrufeAnzahl>5</erlaubeKostenloseAbrufeAnzahl>"
+                          "<anzahlOffenerKostenloserAbrufe>6</anzahlOffenerKostenloserAbrufe>"
+                          "<zeitBisAblaufOffenerKostenloserAbrufe>Z2"
+                          "</zeitBisAblaufOffenerKostenloserAbrufe><beschreibung>BE</beschreibung>"
+                          "<propertiesKeyword>P</propertiesKeyword><configUrl>C</configUrl>"
+                          "<istKartenprodukt>true</istKartenprodukt><dateiname>D</dateiname>"
+                          "<ergebnisstring>7.5</ergebnisstring></dienstleistungenWS>"));
 }
 
 TEST_F(WriterTest, ReceivedPriceTravelsBack) {

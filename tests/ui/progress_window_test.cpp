@@ -135,19 +135,37 @@ TEST_F(Progress, ASecondActivationStopsTheFirstAnimation) {
     window.Close();
 }
 
-// The bar over the whole cycle: every phase ends at its edge and hands over to the next.
+// The bar over the whole cycle: every phase ends at its edge and hands over to the next, at the
+// step an edge is reached or passed (303 = 50 steps of 6 and 3 more; 300 = exactly 50 steps).
 TEST(ProgressBar, EachPhaseEndsAtItsEdge) {
-    BarState bar;
-    std::vector<std::array<int, 3>> ends;
-    for (int step = 0; step < 400 && ends.size() < 5; ++step) {
-        const int phase = bar.phase;
-        advanceBar(bar, 303, 6);
-        if (bar.phase != phase) {
-            ends.push_back({phase, bar.A, bar.E});
+    using Ende = std::array<int, 4>; // phase that ended, step, left edge, right edge
+    struct Fall {
+        int W;
+        std::vector<Ende> enden;
+    };
+    for (const Fall& fall : {Fall{303,
+                                  {{0, 51, 0, 303},
+                                   {1, 102, 303, 303},
+                                   {2, 153, 0, 303},
+                                   {3, 204, 0, 0},
+                                   {0, 255, 0, 303}}},
+                             Fall{300,
+                                  {{0, 51, 0, 300},
+                                   {1, 101, 300, 300},
+                                   {2, 151, 0, 300},
+                                   {3, 201, 0, 0},
+                                   {0, 252, 0, 300}}}}) {
+        BarState bar;
+        std::vector<Ende> enden;
+        for (int step = 1; step < 400 && enden.size() < 5; ++step) {
+            const int phase = bar.phase;
+            advanceBar(bar, fall.W, 6);
+            if (bar.phase != phase) {
+                enden.push_back({phase, step, bar.A, bar.E});
+            }
         }
+        EXPECT_EQ(enden, fall.enden) << fall.W;
     }
-    EXPECT_EQ(ends, (std::vector<std::array<int, 3>>{
-                        {0, 0, 303}, {1, 303, 303}, {2, 0, 303}, {3, 0, 0}, {0, 0, 303}}));
 }
 
 TEST_F(Progress, CloseDoesNotWaitAndTheThreadEndsOnItsOwn) {
