@@ -1,8 +1,8 @@
 // libFuzzer target, structure-aware: the input chooses a payload, how its base64 text is laid
 // out (line breaks, a foreign character, a cut) and how the answer arrives (piece size, the
-// announced size); the target builds a getErgebnis answer around it. Payloads reach several
-// megabytes, so the background decoder, the text split into pieces and the reservation from the
-// announced size all run. An answer left intact must give back exactly the payload.
+// announced size); the target builds a getErgebnis answer around it. Payloads reach 1.5 MiB, so the
+// background decoder, the text split into pieces and the reservation from the announced size all
+// run. An answer left intact must give back exactly the payload.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -64,10 +64,11 @@ private:
     std::size_t position_ = 0;
 };
 
-// Up to about 3 MiB: large enough for the background decoder (from 1 MiB of text).
+// Mostly small; one kind in four up to 1.5 MiB, large enough for the background decoder (from
+// 1 MiB of text).
 ByteArray payloadFrom(Choices& choices, const std::string& seed) {
-    const std::size_t size = (choices.byte() & 1) ? std::size_t{choices.word()} * 48
-                                                  : std::size_t{choices.word()} % 4096;
+    const std::size_t size = (choices.byte() & 3) == 3 ? std::size_t{choices.word()} * 24
+                                                       : std::size_t{choices.word()} % 4096;
     ByteArray payload(size);
     for (std::size_t i = 0; i < size; ++i) {
         payload[i] = seed.empty() ? static_cast<std::uint8_t>(i * 31 + i / 253)

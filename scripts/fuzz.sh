@@ -72,14 +72,15 @@ DICT
 
 # The structure-aware target reads its choices from the first bytes: layout, piece size (2),
 # announced size, position (2), foreign character, size kind, size (2), then the payload seed.
-# These seeds ask for payloads of about 1.5 and 3 MiB, announced right and too small.
+# These seeds ask for payloads of about 1 and 1.5 MiB, announced right and too small, and one
+# with line breaks and a foreign character.
 seed_bytes() { # seed_bytes <target> <name> <printf format>
   mkdir -p "$BUILD/corpus/$1"
   printf "$3" >"$BUILD/corpus/$1/$2"
 }
-seed_bytes large_base64_fuzzer big '\x00\x10\x00\x01\x00\x00\x00\x01\x80\x00Korvana'
-seed_bytes large_base64_fuzzer huge-small-pieces '\x00\x00\x40\x02\x00\x00\x00\x01\xff\xf0\x89PNG'
-seed_bytes large_base64_fuzzer lines-foreign '\x03\x01\x00\x01\x4c\x12\x34*\x01\x60\x00ab'
+seed_bytes large_base64_fuzzer big '\x00\x10\x00\x01\x00\x00\x00\x03\xa0\x00Korvana'
+seed_bytes large_base64_fuzzer huge-small-pieces '\x00\x00\x40\x02\x00\x00\x00\x03\xff\xf0\x89PNG'
+seed_bytes large_base64_fuzzer lines-foreign '\x03\x01\x00\x01\x4c\x12\x34*\x03\x60\x00ab'
 seed_bytes large_base64_fuzzer small '\x00\x00\x01\x00\x00\x00\x00\x00\x00\x30x'
 
 seed xml_markup_lexer_fuzzer document $'\x05'"$ENV<a b='1' c=\"&amp;&#x41;\"><!-- x --><![CDATA[<]]><?pi x?>t&lt;</a><e/>$END"
