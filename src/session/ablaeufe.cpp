@@ -36,10 +36,6 @@ void TKVA_Class::Downloadwiederholen(bool, bool, bool) {
     throw NotBuiltError("Downloadwiederholen");
 }
 
-bool TKVA_Class::checkAGBs() {
-    throw NotBuiltError("checkAGBs");
-}
-
 bool TKVA_Class::getOBSObjektkennung() {
     throw NotBuiltError("getOBSObjektkennung");
 }
