@@ -66,12 +66,15 @@ TEST_F(ShopExportTest, WrongLoginShowsTheLoginMessage) {
 
 TEST_F(ShopExportTest, RightLoginGoesOnToTheObjectData) {
     start(scenario());
-    const HostRun run = folder_.run("StarteKorvana_ablaufKaufeKartenprodukte", login("richtig"));
+    Args args = login("richtig");
+    args.back() = {"IDAuftrag", "2"}; // a house number of seven characters
+    const HostRun run = folder_.run("StarteKorvana_ablaufKaufeKartenprodukte", args);
     EXPECT_EQ(run.output["result"], false);
     EXPECT_EQ(shownTexts(run),
               std::vector<std::string>{std::string(kFehlerbox) +
-                                       "Objektdaten_ermitteln ist in dieser Version noch nicht "
-                                       "verfügbar."});
+                                       "Die Hausnummer darf nicht mehr als 5 Zeichen umfassen! "
+                                       "Abruf der Daten aus dem Korvana und dem "
+                                       "Online-Bewertungs-System nicht möglich."});
 }
 
 TEST_F(ShopExportTest, SoapActionInLowerCaseBecomesTheOfflineMessage) {
