@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "common/constanten.h"
+#include "dialogs/KVA_Form_Download.h"
 #include "session/ansi_text255.h"
 #include "session/download_abschluss.h"
 #include "shop/shop_records.h"
@@ -22,8 +24,13 @@ class TDmBasis;
 class Tdm_datenbanken;
 class Tdm_datenbanken_bexo;
 } // namespace kva::hostdb
+namespace kva::ui {
+class TForm_Progress;
+}
 
 namespace kva::session {
+
+class ZeilenIds;
 
 // Which of the two data modules the session's database operations go through.
 enum class Datenmodul {
@@ -84,8 +91,21 @@ public:
     bool ablaufGeocoding(const std::string& suchAdresse, bool qualitaetungenau);
     bool ablaufKaufeKartenprodukte();
     bool ablaufDownloadRechnungen();
-    void checkForDownloads(bool Messagezeigen, bool Dialoganzeigen, bool Responseabgeschnitten);
-    void Downloadwiederholen(bool Messagezeigen, bool Dialoganzeigen, bool Responseabgeschnitten);
+    // Downloads the products the shop has ready; a repeat after a cut-off answer takes over the
+    // interrupted run's window (DownloadForm) and shows and frees it.
+    void checkForDownloads(bool Messagezeigen, bool Dialoganzeigen, bool Responseabgeschnitten,
+                           std::unique_ptr<dialogs::TKVA_Form_Download> DownloadForm = nullptr);
+    bool Downloadwiederholen();
+
+    // Steps of the map flows.
+    bool kaufeKartenprodukte(shop::dienstleistungWSListe& produkte);
+    bool doDownload(const std::string& IDAuftrag, const std::string& transaktionsID,
+                    const std::string& zugriffslogID, const std::string& serviceID,
+                    const std::string& Anzahlinfo);
+    // The fingerprint of the session's address (MD5, 32 upper-case hexadecimal digits).
+    std::string adressHash() const;
+    // Postal code, blank, place, "," (only with a street), trenner, street, blank, number.
+    std::string geocodingSuchtext(const std::string& trenner) const;
 
     // Steps shared by several flows.
     // The shop's terms: true when unchanged or accepted, false when the user rejected them.
@@ -146,6 +166,12 @@ public:
     std::string P_ProxyAktiv, P_ProxyServer, P_ProxyPort;
 
 private:
+    void kartenproduktAnzeigen(ui::TForm_Progress& fortschritt);
+    bool downloadsBestaetigt(const DownloadObjektListe& kandidaten);
+    // Report folder, row and download of one product; false when the folder is unreachable.
+    bool ladeInFenster(DownloadObjekt& produkt, const std::string& zaehler,
+                       dialogs::TKVA_Form_Download& fenster, ZeilenIds& ids);
+
     // The client as erzeugeMarktdatenClient and ConnectToKVA create it.
     std::unique_ptr<shop::TMarktdatenClient> erzeugeClient();
     // Tdm_datenbanken_bexo of the factor call; a KvaError when there is none.

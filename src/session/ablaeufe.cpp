@@ -4,30 +4,6 @@
 
 namespace kva::session {
 
-std::vector<std::uint8_t> TKVA_Class::getStadtplan() {
-    throw NotBuiltError("getStadtplan");
-}
-
-bool TKVA_Class::ablaufGeocoding(const std::string&, bool) {
-    throw NotBuiltError("ablaufGeocoding");
-}
-
-bool TKVA_Class::ablaufKaufeKartenprodukte() {
-    throw NotBuiltError("ablaufKaufeKartenprodukte");
-}
-
-bool TKVA_Class::ablaufDownloadRechnungen() {
-    throw NotBuiltError("ablaufDownloadRechnungen");
-}
-
-void TKVA_Class::checkForDownloads(bool, bool, bool) {
-    throw NotBuiltError("checkForDownloads");
-}
-
-void TKVA_Class::Downloadwiederholen(bool, bool, bool) {
-    throw NotBuiltError("Downloadwiederholen");
-}
-
 bool TKVA_Class::checkAGBs() {
     throw NotBuiltError("checkAGBs");
 }

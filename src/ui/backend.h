@@ -55,6 +55,13 @@ public:
     // Moves a shown window down by its own outer height (the progress window makes room for
     // the dialog that follows it). Backends that place no real windows ignore it.
     virtual void moveDownByOwnHeight(Form& form) { (void)form; }
+    // Height in pixels of the work area of the monitor nearest to the form. Backends without a
+    // screen report kScreenlessWorkAreaHeight.
+    static constexpr int kScreenlessWorkAreaHeight = 1040;
+    virtual int workAreaHeight(const Form& form) {
+        (void)form;
+        return kScreenlessWorkAreaHeight;
+    }
 };
 
 // The backend in use: Win32 in the DLL, headless by default on Linux (chosen by the host).

@@ -101,7 +101,11 @@ TEST_F(ShopExportTest, CheckForDownloadsReturnsFalseAndShowsTheFlowsError) {
     args.push_back({"Messagezeigen", "true"});
     const HostRun run = folder_.run("StarteKorvana_checkForDownloads", args);
     EXPECT_EQ(run.output["result"], false);
-    EXPECT_EQ(shownTexts(run).size(), 1u);
+    // The address is complete, so the check itself runs and finds nothing to download.
+    const std::vector<std::string> texts = shownTexts(run);
+    ASSERT_FALSE(texts.empty()) << run.stdoutText;
+    EXPECT_EQ(texts.back(),
+              "Für den aktuell geöffneten Auftrag stehen keine Produkte zum Download bereit.");
 }
 
 } // namespace
