@@ -21,9 +21,10 @@ public:
     explicit ShopSimProcess(const std::string& scenarioJson) {
         const std::string scenario = folder_.str() + "/scenario.json";
         const std::string portFile = folder_.str() + "/port";
+        recordFile_ = folder_.str() + "/requests.jsonl";
         std::ofstream(scenario) << scenarioJson;
         std::string exe = KVA_SHOP_SIM_EXE;
-        std::string a1 = "--port", a2 = "0", a3 = "--scenario", a4 = "--port-file";
+        std::string a1 = "--port", a2 = "0", a3 = "--scenario", a4 = "--port-file", a5 = "--record";
         char* argv[] = {exe.data(),
                         a1.data(),
                         a2.data(),
@@ -31,6 +32,8 @@ public:
                         const_cast<char*>(scenario.c_str()),
                         a4.data(),
                         const_cast<char*>(portFile.c_str()),
+                        a5.data(),
+                        recordFile_.data(),
                         nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -58,9 +61,15 @@ public:
     ShopSimProcess& operator=(const ShopSimProcess&) = delete;
 
     std::string baseAddress() const { return "http://127.0.0.1:" + port_; }
+    // Every request received so far, one JSON line each (operation, body, ...).
+    std::string requests() const {
+        std::ifstream in(recordFile_);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
 
 private:
     TempFolder folder_;
     pid_t pid_ = 0;
     std::string port_;
+    std::string recordFile_;
 };
