@@ -62,6 +62,13 @@ public:
     // shown gets its browser at the first call too). Raises KvaError for a control that is not
     // a Browser. A backend without an embedded browser raises NotBuiltError.
     virtual std::shared_ptr<Browser> browser(Form& form, const std::string& control);
+    // Height in pixels of the work area of the monitor nearest to the form. Backends without a
+    // screen report kScreenlessWorkAreaHeight.
+    static constexpr int kScreenlessWorkAreaHeight = 1040;
+    virtual int workAreaHeight(const Form& form) {
+        (void)form;
+        return kScreenlessWorkAreaHeight;
+    }
 };
 
 // The backend in use: Win32 in the DLL, headless by default on Linux (chosen by the host).
