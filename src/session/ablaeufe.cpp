@@ -4,14 +4,6 @@
 
 namespace kva::session {
 
-void TKVA_Class::ablaufFaktoren() {
-    throw NotBuiltError("ablaufFaktoren");
-}
-
-bool TKVA_Class::Objektdaten_ermitteln() {
-    throw NotBuiltError("Objektdaten_ermitteln");
-}
-
 bool TKVA_Class::checkAGBs() {
     throw NotBuiltError("checkAGBs");
 }
