@@ -16,7 +16,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/http.h"
 #include "temp_folder.h"
 
 extern char** environ;
@@ -32,9 +31,11 @@ public:
         const std::string scenario = folder_.str() + "/scenario.json";
         const std::string portFile = folder_.str() + "/port";
         const std::string tlsPortFile = folder_.str() + "/tlsport";
+        recordFile_ = folder_.str() + "/requests.jsonl";
         std::ofstream(scenario) << scenarioJson;
-        std::vector<std::string> args = {KVA_SHOP_SIM_EXE, "--port",      "0",     "--scenario",
-                                         scenario,         "--port-file", portFile};
+        std::vector<std::string> args = {KVA_SHOP_SIM_EXE, "--port",      "0",      "--scenario",
+                                         scenario,         "--port-file", portFile, "--record",
+                                         recordFile_};
         if (!tls.cert.empty()) {
             args.insert(args.end(), {"--tls-cert", tls.cert, "--tls-key", tls.key,
                                      "--tls-port-file", tlsPortFile});
@@ -47,6 +48,8 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        // An inherited job database would stay locked by the simulator.
+        posix_spawn_file_actions_addclosefrom_np(&actions, 3);
         const int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         if (rc != 0) {
@@ -69,22 +72,26 @@ public:
     // "127.0.0.1:<port>" of the https pages; empty without a certificate.
     std::string tlsHost() const { return tlsPort_.empty() ? "" : "127.0.0.1:" + tlsPort_; }
 
-    // Every request the simulator received, oldest first; web pages have operation "web".
-    nlohmann::ordered_json requests() const {
-        kva::platform::HttpRequest request;
-        request.url = baseAddress() + "/__requests";
-        const auto response = kva::platform::httpSend(request, {});
-        std::string body;
-        std::string piece(4096, '\0');
-        while (const std::size_t count = response->read(piece.data(), piece.size())) {
-            body.append(piece, 0, count);
+    // Every request received so far, one JSON line each (operation, body, ...).
+    std::string requests() const {
+        std::ifstream in(recordFile_);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // The same requests parsed, oldest first; web pages have operation "web".
+    std::vector<nlohmann::ordered_json> requestList() const {
+        std::vector<nlohmann::ordered_json> list;
+        std::ifstream in(recordFile_);
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty()) {
+                list.push_back(nlohmann::ordered_json::parse(line));
+            }
         }
-        return nlohmann::ordered_json::parse(body);
+        return list;
     }
     // The requests of the web pages at path, oldest first.
     std::vector<nlohmann::ordered_json> webRequests(const std::string& path) const {
         std::vector<nlohmann::ordered_json> found;
-        for (const auto& entry : requests()) {
+        for (const auto& entry : requestList()) {
             if (entry["operation"] == "web" && entry["path"] == path) {
                 found.push_back(entry);
             }
@@ -110,4 +117,5 @@ private:
     pid_t pid_ = 0;
     std::string port_;
     std::string tlsPort_;
+    std::string recordFile_;
 };
