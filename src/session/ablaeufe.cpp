@@ -4,10 +4,6 @@
 
 namespace kva::session {
 
-bool TKVA_Class::checkAGBs() {
-    throw NotBuiltError("checkAGBs");
-}
-
 bool TKVA_Class::getOBSObjektkennung() {
     throw NotBuiltError("getOBSObjektkennung");
 }
