@@ -340,52 +340,74 @@ TEST_F(KartenFenster, FailedStatusQueryIsShownAndTheOrderButtonComesBack) {
     EXPECT_FALSE(f.form().control("btnStartDownload").enabled);
 }
 
-// The validation timer reads what the land-register page reported through its browser.
+// The validation timer reads what the land-register page reported through its browser. The
+// shop cannot be reached here: the browser shows its error page, a document all the same.
 class Grundbuchvalidierung : public KartenFenster {
 protected:
-    void SetUp() override {
+    // Runs the steps while the window is shown, with the validation under way.
+    void waehrendDerValidierung(const std::function<void()>& schritte) {
         fenster_.setProdukte({produkt("28", "Grundbuchauszug")});
         browser_ = browserAuf(fenster_, *konfigSeiten(fenster_)[0]).name;
-        fenster_.form().control("Button_OK1").enabled = false;
-        fenster_.form().timer("timerCheckGrundbuchValidation").enabled = true;
+        ui.setFormUser([&](ui::Form& form) {
+            form.control("Button_OK1").enabled = false;
+            form.timer("timerCheckGrundbuchValidation").enabled = true;
+            schritte();
+            form.close(ui::ModalResult::Cancel);
+        });
+        fenster_.ShowModal();
     }
     bool timerLaeuft() { return fenster_.form().timer("timerCheckGrundbuchValidation").enabled; }
     void tick() { fenster_.form().fireTimer("timerCheckGrundbuchValidation"); }
 
-    TKVA_Form_Main fenster_{1, &sitzung, "http://shop"};
+    TKVA_Form_Main fenster_{1, &sitzung, "http://127.0.0.1:1"};
     std::string browser_;
 };
 
 TEST_F(Grundbuchvalidierung, ErrorMessageEnablesTheOrderButtonWithoutBuying) {
-    EXPECT_EQ(fenster_.form().timer("timerCheckGrundbuchValidation").intervalMs, 5000);
-    tick();
-    EXPECT_TRUE(timerLaeuft()); // no message yet
-    fenster_.scriptFehler(browser_, "VALIDIERUNGSFEHLER: Grundbuchblatt fehlt");
-    fenster_.scriptFehler(browser_, "irgendein Skriptfehler"); // flags are never reset
-    tick();
-    EXPECT_FALSE(timerLaeuft());
-    EXPECT_TRUE(fenster_.form().control("Button_OK1").enabled);
+    waehrendDerValidierung([&] {
+        EXPECT_EQ(fenster_.form().timer("timerCheckGrundbuchValidation").intervalMs, 5000);
+        tick();
+        EXPECT_TRUE(timerLaeuft()); // no message yet
+        fenster_.scriptFehler(browser_, "VALIDIERUNGSFEHLER: Grundbuchblatt fehlt");
+        fenster_.scriptFehler(browser_, "irgendein Skriptfehler"); // flags are never reset
+        tick();
+        EXPECT_FALSE(timerLaeuft());
+        EXPECT_TRUE(fenster_.form().control("Button_OK1").enabled);
+    });
     EXPECT_TRUE(sitzung.gekauft.empty());
     EXPECT_EQ(fenster_.fZaehlerTimerDurchlauf(), 2);
 }
 
 TEST_F(Grundbuchvalidierung, SuccessfulValidationBuysWithoutValidatingAgain) {
-    fenster_.scriptFehler(browser_, "Validierung OK");
-    tick();
-    EXPECT_FALSE(timerLaeuft());
+    waehrendDerValidierung([&] {
+        fenster_.scriptFehler(browser_, "Validierung OK");
+        tick();
+        EXPECT_FALSE(timerLaeuft());
+    });
     EXPECT_EQ(sitzung.gekauft, std::vector<std::string>{"Grundbuchauszug"});
 }
 
 TEST_F(Grundbuchvalidierung, APageThatNeverReportsGivesUpAfterThreeRuns) {
-    for (int i = 0; i < 3; ++i) {
+    waehrendDerValidierung([&] {
+        for (int i = 0; i < 3; ++i) {
+            tick();
+            EXPECT_TRUE(timerLaeuft());
+        }
         tick();
-        EXPECT_TRUE(timerLaeuft());
-    }
-    tick();
-    EXPECT_FALSE(timerLaeuft());
+        EXPECT_FALSE(timerLaeuft());
+        // The user may correct the entries and order again.
+        EXPECT_TRUE(fenster_.form().control("Button_OK1").enabled);
+    });
     EXPECT_EQ(fenster_.fZaehlerTimerDurchlauf(), 3);
-    // The user may correct the entries and order again.
-    EXPECT_TRUE(fenster_.form().control("Button_OK1").enabled);
+    EXPECT_TRUE(sitzung.gekauft.empty());
+}
+
+TEST_F(Grundbuchvalidierung, WithoutADocumentTheTimerWaits) {
+    fenster_.setProdukte({produkt("28", "Grundbuchauszug")});
+    fenster_.form().timer("timerCheckGrundbuchValidation").enabled = true;
+    fenster_.scriptFehler(browserAuf(fenster_, *konfigSeiten(fenster_)[0]).name, "Validierung OK");
+    tick(); // the window is not shown: no document yet
+    EXPECT_TRUE(timerLaeuft());
     EXPECT_TRUE(sitzung.gekauft.empty());
 }
 

@@ -370,3 +370,77 @@ TEST_F(Kartenkauf, ImpreciseAddressOffersThePositionMarker) {
 }
 
 } // namespace
+
+namespace {
+
+// The land-register extract: its page on the shop validates the order details the user typed.
+class Grundbuchauszug : public Kartenkauf {
+protected:
+    Json szenario() {
+        Json s = Kartenkauf::szenario();
+        Json liste = angebot();
+        liste[2]["configUrl"] = "/QZKorvana/konfig/Grundbuchauszug";
+        s["dienstleistungenFuerStandort"] = {{"*", liste}};
+        return s;
+    }
+    // Picks only the extract, types into its page, orders and lets the timer read the page.
+    void bestelle(const std::string& bezirk, int ticks) {
+        formUsers_["TKVA_Form_Main"] = [this, bezirk, ticks](Form& form) {
+            form.tick("VirtualStringTree1", {0}, false);
+            form.tick("VirtualStringTree1", {1}, false);
+            form.select("pcKonfig", 2); // the user opens the extract's tab
+            std::string browser;
+            for (const auto& c : form.controls) {
+                if (c->kind == kva::ui::ControlKind::Browser &&
+                    c->text.ends_with("Grundbuchauszug")) {
+                    browser = c->name;
+                }
+            }
+            const auto seite = ui_->headlessBrowser(form, browser);
+            ASSERT_NE(seite, nullptr);
+            seite->setField("form", "grundbuchbezirk", bezirk);
+            seite->setField("form", "blatt", "4711");
+            form.click("Button_OK1");
+            okNachKlick_ = form.control("Button_OK1").enabled;
+            for (int i = 0; i < ticks; ++i) {
+                form.fireTimer("timerCheckGrundbuchValidation");
+            }
+            okAmEnde_ = form.control("Button_OK1").enabled;
+            timerAmEnde_ = form.timer("timerCheckGrundbuchValidation").enabled;
+            form.click("Button_Cancel1");
+        };
+        // Bought for the order before: asked before the validation and again before the purchase.
+        antworten_ = {ModalResult::OK, ModalResult::OK};
+        kva_->ablaufKaufeKartenprodukte();
+    }
+
+    bool okNachKlick_ = true, okAmEnde_ = false, timerAmEnde_ = true;
+};
+
+TEST_F(Grundbuchauszug, ValidatedEntriesAreBought) {
+    verbinde(szenario());
+    bestelle("Mitte", 1);
+    EXPECT_FALSE(okNachKlick_); // off while the page validates
+    EXPECT_TRUE(okAmEnde_);
+    EXPECT_FALSE(timerAmEnde_);
+    const auto posts = sim_->webRequests("/QZKorvana/konfig/Grundbuchauszug");
+    ASSERT_FALSE(posts.empty());
+    const std::string body = posts.back()["body"];
+    EXPECT_NE(body.find("grundbuchbezirk=Mitte"), std::string::npos) << body;
+    const auto kauf = soap("dienstleistungenKaufen");
+    ASSERT_EQ(kauf.size(), 1u);
+    EXPECT_NE(std::string(kauf[0]["body"]).find("Grundbuchauszug"), std::string::npos);
+    const auto gesehen = gezeigt(true);
+    EXPECT_NE(std::find(gesehen.begin(), gesehen.end(), "window: Validiere Eingaben ..."),
+              gesehen.end());
+}
+
+TEST_F(Grundbuchauszug, ValidationErrorBuysNothingAndGivesTheButtonBack) {
+    verbinde(szenario());
+    bestelle("", 1);
+    EXPECT_TRUE(okAmEnde_);
+    EXPECT_FALSE(timerAmEnde_);
+    EXPECT_TRUE(soap("dienstleistungenKaufen").empty());
+}
+
+} // namespace

@@ -159,7 +159,7 @@ protected:
     }
     std::vector<nlohmann::ordered_json> soap(const std::string& operation) const {
         std::vector<nlohmann::ordered_json> found;
-        for (const auto& entry : sim_->requests()) {
+        for (const auto& entry : sim_->requestList()) {
             if (entry["operation"] == operation) {
                 found.push_back(entry);
             }
