@@ -44,11 +44,17 @@ public:
     Fortschritt(const Fortschritt&) = delete;
     Fortschritt& operator=(const Fortschritt&) = delete;
 
+    // Waits for the animation: no thread of the library may outlive the exported call.
     void schliessen() {
-        if (fenster_) {
-            fenster_->Close();
-            fenster_.reset();
+        if (!fenster_) {
+            return;
         }
+        const std::shared_ptr<ui::TAnimationThread> animation = fenster_->ani;
+        fenster_->Close();
+        if (animation) {
+            animation->WaitFor();
+        }
+        fenster_.reset();
     }
 
 private:
