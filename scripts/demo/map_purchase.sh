@@ -25,13 +25,7 @@ trap stop_sim EXIT
 echo
 echo "== Map product purchase: certificate for the shop's web pages"
 TLS=$KARTEN/tls
-openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj '/CN=Korvana Demo CA' \
-  -keyout "$TLS/ca-key.pem" -out "$TLS/ca.pem" >/dev/null 2>&1
-printf 'subjectAltName=IP:127.0.0.1\n' >"$TLS/ext"
-openssl req -new -newkey rsa:2048 -nodes -subj '/CN=127.0.0.1' -keyout "$TLS/key.pem" \
-  -out "$TLS/csr" >/dev/null 2>&1
-openssl x509 -req -in "$TLS/csr" -CA "$TLS/ca.pem" -CAkey "$TLS/ca-key.pem" -CAcreateserial \
-  -days 1 -extfile "$TLS/ext" -out "$TLS/cert.pem" >/dev/null 2>&1
+bash "$HERE/shop_web_tls.sh" "$TLS"
 
 echo "== Map product purchase: shop simulator"
 "$BUILD/tools/shop-sim/korvana-shop-sim" --scenario "$HERE/map_scenario.json" \

@@ -66,9 +66,7 @@ struct FortschrittSchliessen {
 std::string normalisiereZahl(const std::string& text) {
     const std::size_t komma = text.find(',');
     if (komma != std::string::npos) {
-        std::string zahl =
-            text::replaceAll(text.substr(0, komma), ".", "") + "." + text.substr(komma + 1);
-        return zahl;
+        return text::replaceAll(text.substr(0, komma), ".", "") + "." + text.substr(komma + 1);
     }
     return tausenderpunkte(text) ? text::replaceAll(text, ".", "") : text;
 }
