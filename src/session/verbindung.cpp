@@ -35,8 +35,13 @@ bool TKVA_Class::ConnectToKVA(const std::string& Datenbank, const std::string& D
     if (MarktdatenClient->GetVersion() == "ABRECHNUNGSSERVICE_NICHT_ERREICHBAR") {
         throw KvaError(kShopOffline);
     }
-    if (!loginBekannt()) {
+    switch (pruefeAnmeldung()) {
+    case Loginpruefung::Bekannt:
+        break;
+    case Loginpruefung::Unbekannt:
         throw KvaError(kAnmeldungUnbekannt);
+    case Loginpruefung::Offline:
+        throw KvaError(kShopOffline);
     }
     if (P_ID.empty()) {
         return true;
@@ -47,14 +52,14 @@ bool TKVA_Class::ConnectToKVA(const std::string& Datenbank, const std::string& D
     return true;
 }
 
-bool TKVA_Class::loginBekannt() {
+TKVA_Class::Loginpruefung TKVA_Class::pruefeAnmeldung() {
     try {
-        return MarktdatenClient->isUserValid();
+        return MarktdatenClient->isUserValid() ? Loginpruefung::Bekannt : Loginpruefung::Unbekannt;
     } catch (const shop::TransportError& e) {
-        // The shop did not answer: that says nothing about the login, so the user hears that
-        // the shop is offline rather than that the login data are wrong.
+        // The shop did not answer: the user hears that the shop is offline rather than that
+        // the login data are wrong.
         log::error("isUserValid", e.what());
-        throw KvaError(kShopOffline);
+        return Loginpruefung::Offline;
     }
 }
 
