@@ -2,11 +2,15 @@
 // simulator and an embedded job database, with the headless user.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "host_process.h"
 #include "hostdb/db_value.h"
 #include "hostdb/dm_datenbank.h"
 #include "hostdb/test_database.h"
+#include "pdf_betrachter.h"
 #include "shop_sim_process.h"
+#include "test_ca.h"
 
 namespace {
 
@@ -47,12 +51,60 @@ Json angebot(const char* status, int erlaubt, int offen) {
 
 class FaktorExport : public ::testing::Test {
 protected:
+    void SetUp() override { std::filesystem::create_directories(akte()); }
     void start(const Json& scenario, kva::testing::Seed seed = kva::testing::Seed::Ravix) {
         db_ = std::make_unique<kva::testing::TestDatabase>(seed);
         sim_ = std::make_unique<ShopSimProcess>(scenario.dump());
         // A short receive time-out lets the delayed answer count as a time-out.
         folder_.writeFile("kva_config.ini", "[kva_url]\r\nUrl=" + sim_->baseAddress() +
                                                 "\r\n[kva_timeout]\r\nEmpfang=1500\r\n");
+    }
+    // The shop with its terms pages over https, trusted through the test's CA, for purchases.
+    void startMitAGB(const Json& scenario, kva::testing::Seed seed = kva::testing::Seed::Ravix) {
+        db_ = std::make_unique<kva::testing::TestDatabase>(seed);
+        if (!ca_) {
+            ca_ = std::make_unique<TestCa>();
+            zertifikat_ = ca_->server("127.0.0.1", "IP:127.0.0.1");
+        }
+        sim_ = std::make_unique<ShopSimProcess>(
+            scenario.dump(), ShopSimProcess::Tls{zertifikat_.cert, zertifikat_.key});
+        folder_.writeFile(
+            "kva_config.ini",
+            "[kva_url]\r\nUrl=" + sim_->baseAddress() + "\r\n[kva_web]\r\nHost=" + sim_->tlsHost() +
+                "\r\nLinkhost=links.korvana.example\r\nCaDatei=" + ca_->trustedCaFile() +
+                "\r\n[kva_timeout]\r\nEmpfang=3000\r\n");
+    }
+    // A purchase call whose user answers from the lines given; the terms are accepted first.
+    HostRun kaufen(const std::string& exportName, Args args, const std::string& antworten) {
+        folder_.writeFile("antworten.txt", "TFormAGB click BitBtn_Ja\n" + antworten);
+        args.push_back({"answers", folder_.path() + "/antworten.txt"});
+        return folder_.run(exportName, args);
+    }
+    std::string akte() const { return folder_.path() + "/akte"; }
+    // The document manager's entries: path, description, creator, kind.
+    std::vector<std::string> dokumente() const {
+        kva::hostdb::Tdm_datenbanken a;
+        a.Connect_Ravix(db_->path(), kva::testing::TestDatabase::user(),
+                        kva::testing::TestDatabase::password());
+        std::vector<std::string> out;
+        for (const auto& row :
+             a.verbindung()
+                 .query("SELECT PFAD_DATEINAME, DATEIBESCHREIBUNG, ERSTELLT_DURCH, "
+                        "DOKUMENTEN_TYP, ID_AUFTRAG, MODUL_NR FROM DOKUMENTENMANAGER")
+                 .rows) {
+            std::string zeile;
+            for (const auto& v : row) {
+                if (const auto* text = std::get_if<std::string>(&v)) {
+                    zeile += *text + "|";
+                } else if (const auto* zahl = std::get_if<std::int64_t>(&v)) {
+                    zeile += std::to_string(*zahl) + "|";
+                } else {
+                    zeile += "NULL|";
+                }
+            }
+            out.push_back(zeile);
+        }
+        return out;
     }
     Args aufruf(const std::string& art, bool anzeigen, const std::string& modul = "8",
                 const std::string& auftrag = "6", const std::string& verfahren = "16",
@@ -64,7 +116,7 @@ protected:
                 {"IDAuftrag", auftrag},
                 {"IDVerfahren", verfahren},
                 {"IDGebaeude", gebaeude},
-                {"Dokumentenpfad", folder_.path() + "/akte"},
+                {"Dokumentenpfad", akte()},
                 {"SV_Art", art},
                 {"Modul", modul},
                 {"Benutzer", "anna@example.de"},
@@ -110,6 +162,8 @@ protected:
     HostFolder folder_;
     std::unique_ptr<kva::testing::TestDatabase> db_;
     std::unique_ptr<ShopSimProcess> sim_;
+    std::unique_ptr<TestCa> ca_;
+    TestCa::ServerCertificate zertifikat_;
 };
 
 TEST_F(FaktorExport, InformationModeReportsPriceAndFreeCallsForEveryCode) {
@@ -287,6 +341,242 @@ TEST_F(FaktorExport, OfflineShopAtEveryCallOfTheFlow) {
                     EXPECT_EQ(meldungen(run), std::vector<std::string>{kOffline}) << name;
                 }
             }
+        }
+    }
+}
+
+const std::string kDank12 =
+    "Vielen Dank für den Kauf!\r\nDie gekaufte Vergleichsmiete wurde ins Eingabefeld "
+    "übertragen.\r\nDen Transaktionsnachweis finden Sie im Dokumentenmanager unter "
+    "\"Bewertungsansätze/Marktinfos\".\r\nIhnen stehen keine kostenlosen Abrufe mehr zur "
+    "Verfügung.";
+
+Json kaufSzenario(const char* art, const char* ergebnis, const Json& kauf = Json::object()) {
+    Json s = szenario({{art, angebot("KEINE_DATEN", 1, 0)}});
+    Json antwort = angebot("OK", 1, 0);
+    antwort["ergebnis"] = ergebnis;
+    antwort["preis"] = "9.90";
+    antwort.update(kauf);
+    s["kaufen"] = {{art, antwort}};
+    s["ueberpruefeDienstleistung"] = {{art, "DATEN_VORHANDEN"}};
+    return s;
+}
+
+// The comparable rent bought through StarteKorvana: asked for the fittings, confirmed in its
+// window, written into the host's field, the receipt stored, registered and opened.
+TEST_F(FaktorExport, ComparableRentIsBoughtWrittenAndItsReceiptStoredRegisteredAndOpened) {
+    for (const bool ueberschreiben : {true, false}) {
+        const PdfBetrachter betrachter;
+        startMitAGB(kaufSzenario("12", "8.75"));
+        const HostRun run =
+            kaufen("StarteKorvana_CalcVergleichsmiete", aufruf("12", false),
+                   "TForm_AuswahlFehlenderDaten select CB_Ausstattung 1\n"
+                   "TForm_AuswahlFehlenderDaten click OKBtn\n" +
+                       std::string(ueberschreiben ? ""
+                                                  : "TForm_MeldungVergleichsmiete click "
+                                                    "CheckBox_Ueberschreiben\n") +
+                       "TForm_MeldungVergleichsmiete click Button_Ja\n");
+        sauber(run);
+        EXPECT_EQ(run.exitCode, 0) << run.stdoutText;
+        EXPECT_EQ(run.output["result"], true);
+        EXPECT_DOUBLE_EQ(run.output["RP_Ergebnis"].get<double>(), 8.75);
+        EXPECT_DOUBLE_EQ(run.output["RP_Kaufpreis"].get<double>(), 9.9);
+        EXPECT_EQ(run.output["RP_LabelText"], kDank12.substr(0, kDank12.size()));
+        EXPECT_EQ(run.output["VergleichsmieteUeberschreiben"], ueberschreiben);
+        // The terms are asked at the first purchase only: the acceptance is remembered.
+        std::vector<std::string> erwartet = {"TForm_AuswahlFehlenderDaten",
+                                             "TForm_MeldungVergleichsmiete"};
+        if (ueberschreiben) {
+            erwartet.insert(erwartet.begin(), "TFormAGB");
+        }
+        EXPECT_EQ(fenster(run), erwartet);
+        // The thanks go to the host in the label; the flow shows no box of its own.
+        EXPECT_TRUE(meldungen(run).empty()) << run.stdoutText;
+        EXPECT_DOUBLE_EQ(wert("SELECT MIETE_STD_QM FROM MIETEINHEITEN WHERE ID = 1060"),
+                         ueberschreiben ? 8.75 : 8.1);
+        const std::string nachweis = akte() + "/T1_Z1.pdf";
+        EXPECT_TRUE(std::filesystem::exists(nachweis));
+        EXPECT_EQ(dokumente(),
+                  std::vector<std::string>{nachweis + "|Korvana Vergleichsmiete|Korvana|6|6|8|"});
+        EXPECT_EQ(betrachter.geoeffnet(), std::vector<std::string>{nachweis});
+        EXPECT_NE(requests().find("vergleichsmiete_ausstattung"), std::string::npos);
+    }
+}
+
+TEST_F(FaktorExport, EveryFactorIsWrittenWhereTheHostReadsIt) {
+    struct Fall {
+        const char* art;
+        std::vector<std::string> ids; // order, procedure, building
+        std::string antworten;
+        std::string lesen;
+        double wert;
+        bool registriert;
+    };
+    const std::vector<Fall> faelle = {
+        {"10",
+         {"6", "16", "106"},
+         "message Yes\n",
+         "SELECT MARKTANPASSUNG_SW FROM VERFAHREN WHERE ID = 16",
+         1.05,
+         true},
+        {"16",
+         {"4", "14", "104"},
+         "TForm_AuswahlFehlenderDaten text Edit_GAnt 25\n"
+         "TForm_AuswahlFehlenderDaten click OKBtn\nmessage Yes\n",
+         "SELECT LIEGENSCHAFTSZINS FROM ERTRAG WHERE ID = 44",
+         1.05,
+         true},
+        {"35",
+         {"6", "16", "106"},
+         "TForm_AuswahlFehlenderDaten select CB_Ausstattung 1\n"
+         "TForm_AuswahlFehlenderDaten select cbb_Geschosslage 2\n"
+         "TForm_AuswahlFehlenderDaten select cbb_Modernisierung 0\n"
+         "TForm_AuswahlFehlenderDaten click OKBtn\n",
+         "SELECT VW_WE_RW_WERT_RICHTWERT FROM VWV_BODENWERT WHERE ID = 56",
+         1.05,
+         false},
+    };
+    for (const Fall& fall : faelle) {
+        const PdfBetrachter betrachter;
+        Json s = kaufSzenario(fall.art, "1.05");
+        s["dienstleistungenFuerAdresse"]["10115"] = s["dienstleistungenFuerAdresse"]["79098"];
+        startMitAGB(s);
+        const HostRun run = kaufen(
+            "StarteKorvana", aufruf(fall.art, false, "8", fall.ids[0], fall.ids[1], fall.ids[2]),
+            fall.antworten);
+        sauber(run);
+        EXPECT_EQ(run.exitCode, 0) << fall.art << run.stdoutText;
+        EXPECT_DOUBLE_EQ(run.output["RP_Ergebnis"].get<double>(), 1.05) << fall.art;
+        EXPECT_DOUBLE_EQ(wert(fall.lesen), fall.wert) << fall.art;
+        EXPECT_EQ(dokumente().size(), fall.registriert ? 1u : 0u) << fall.art;
+        EXPECT_EQ(betrachter.geoeffnet().size(), 1u) << fall.art;
+        EXPECT_NE(folder_.logText().find("Daten_kaufen"), std::string::npos);
+    }
+}
+
+TEST_F(FaktorExport, HostBexoBuysNothingAndWritesNothing) {
+    const PdfBetrachter betrachter;
+    Json s = szenario();
+    s["users"][0]["bexo"] = true;
+    startMitAGB(s, kva::testing::Seed::Bexo);
+    const HostRun run = kaufen("StarteKorvana", aufruf("12", false, "4", "1", "10", "100"),
+                               "TForm_AuswahlFehlenderDaten select CB_Ausstattung 2\n"
+                               "TForm_AuswahlFehlenderDaten click OKBtn\n");
+    sauber(run);
+    EXPECT_EQ(run.output["result"], true);
+    EXPECT_DOUBLE_EQ(run.output["RP_Ergebnis"].get<double>(), 11.2);
+    EXPECT_NE(run.output["RP_LabelText"].get<std::string>().find("Ausstattung: gehoben"),
+              std::string::npos);
+    EXPECT_TRUE(dokumente().empty());
+    EXPECT_TRUE(std::filesystem::is_empty(akte()));
+    EXPECT_TRUE(betrachter.geoeffnet(false).empty());
+}
+
+TEST_F(FaktorExport, UserDecliningBuysAndWritesNothing) {
+    struct Fall {
+        const char* art;
+        std::string antworten;
+        std::string label;
+    };
+    const std::vector<Fall> faelle = {
+        {"12",
+         "TForm_AuswahlFehlenderDaten select CB_Ausstattung 1\n"
+         "TForm_AuswahlFehlenderDaten click OKBtn\nTForm_MeldungVergleichsmiete click "
+         "Button_Nein\n",
+         "Automatisierter Korvana-Abruf durch Benutzer abgebrochen."},
+        {"10", "message No\n", "Automatisierter Korvana-Abruf deaktiviert..."},
+        {"12", "TForm_AuswahlFehlenderDaten click CancelBtn\n", ""},
+    };
+    for (const Fall& fall : faelle) {
+        const PdfBetrachter betrachter;
+        startMitAGB(kaufSzenario(fall.art, "1.05"));
+        const HostRun run = kaufen("StarteKorvana", aufruf(fall.art, false), fall.antworten);
+        sauber(run);
+        EXPECT_EQ(run.output["result"], true) << fall.art;
+        EXPECT_EQ(run.output["RP_LabelText"].is_null() ? "" : run.output["RP_LabelText"],
+                  fall.label);
+        EXPECT_EQ(run.output["RP_Ergebnis"], 0.0);
+        EXPECT_EQ(requests().find("\"dienstleistungenKaufen\""), std::string::npos);
+        EXPECT_TRUE(meldungen(run).size() <= 1u); // the question only, no closing box
+        EXPECT_TRUE(dokumente().empty());
+        EXPECT_TRUE(std::filesystem::is_empty(akte()));
+    }
+}
+
+// Names and folders the receipt must not escape: the shop's ids become one harmless file name
+// inside the document folder, and the viewer receives it as one argument.
+TEST_F(FaktorExport, ReceiptNameFromTheShopStaysInsideTheFolderAndReachesTheViewerWhole) {
+    const std::vector<Json> angriffe = {
+        {{"transaktionsCode", "..\\..\\..\\Windows"}, {"idZugriffsLog", "..\\win.ini"}},
+        {{"transaktionsCode", "../../../etc/x"}, {"idZugriffsLog", "y"}},
+        {{"transaktionsCode", "a\" & calc.exe & \""}, {"idZugriffsLog", "$(touch boese)"}},
+    };
+    for (const Json& angriff : angriffe) {
+        std::filesystem::remove_all(akte());
+        std::filesystem::create_directories(akte());
+        const PdfBetrachter betrachter;
+        startMitAGB(kaufSzenario("10", "1.05", angriff));
+        const HostRun run = kaufen("StarteKorvana", aufruf("10", false), "message Yes\n");
+        sauber(run);
+        EXPECT_EQ(run.exitCode, 0) << angriff.dump();
+        std::vector<std::string> dateien;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(folder_.path())) {
+            if (e.path().extension() == ".pdf") {
+                dateien.push_back(e.path().string());
+            }
+        }
+        ASSERT_EQ(dateien.size(), 1u) << angriff.dump();
+        EXPECT_EQ(std::filesystem::path(dateien.front()).parent_path(), akte()) << angriff.dump();
+        EXPECT_EQ(betrachter.geoeffnet(), dateien) << angriff.dump();
+        EXPECT_FALSE(std::filesystem::exists(folder_.path() + "/boese"));
+        const auto eintraege = dokumente();
+        ASSERT_EQ(eintraege.size(), 1u);
+        EXPECT_EQ(eintraege.front().substr(0, dateien.front().size()), dateien.front());
+    }
+}
+
+TEST_F(FaktorExport, UnwritableDocumentFolderLeavesTheValueButNoReceipt) {
+    const PdfBetrachter betrachter;
+    startMitAGB(kaufSzenario("10", "1.05"));
+    folder_.writeFile("datei", "");
+    Args args = aufruf("10", false);
+    for (auto& [name, wert] : args) {
+        if (name == "Dokumentenpfad") {
+            wert = folder_.path() + "/datei/akte"; // below a file: no folder can be written
+        }
+    }
+    const HostRun run = kaufen("StarteKorvana", args, "message Yes\n");
+    sauber(run);
+    EXPECT_EQ(run.exitCode, 0) << run.stdoutText;
+    EXPECT_DOUBLE_EQ(wert("SELECT MARKTANPASSUNG_SW FROM VERFAHREN WHERE ID = 16"), 1.05);
+    EXPECT_TRUE(dokumente().empty());
+    EXPECT_TRUE(betrachter.geoeffnet(false).empty());
+}
+
+// The purchase itself or the receipt fails at the shop: an error for the host or a value without
+// receipt, never a half-written job.
+TEST_F(FaktorExport, OfflineShopDuringThePurchaseAndTheReceipt) {
+    for (const char* operation : {"dienstleistungenKaufen", "getPdfNachweis"}) {
+        for (const char* fehler : {"refuse", "http500", "soapfault", "truncated", "garbage"}) {
+            const std::string name = std::string(operation) + " " + fehler;
+            const PdfBetrachter betrachter;
+            Json s = kaufSzenario("10", "1.05");
+            s["faults"] = {{operation, {{"kind", fehler}, {"faultstring", "Interner Fehler"}}}};
+            startMitAGB(s);
+            const HostRun run = kaufen("StarteKorvana", aufruf("10", false), "message Yes\n");
+            sauber(run);
+            const double faktor = wert("SELECT MARKTANPASSUNG_SW FROM VERFAHREN WHERE ID = 16");
+            if (std::string(operation) == "dienstleistungenKaufen") {
+                EXPECT_EQ(run.exitCode, 3) << name;
+                EXPECT_EQ(run.output["error"], kOffline) << name;
+                EXPECT_DOUBLE_EQ(faktor, 0.95) << name;
+            } else {
+                EXPECT_EQ(run.exitCode, 0) << name;
+                EXPECT_DOUBLE_EQ(faktor, 1.05) << name;
+            }
+            EXPECT_TRUE(dokumente().empty()) << name;
+            EXPECT_TRUE(std::filesystem::is_empty(akte())) << name;
+            EXPECT_TRUE(betrachter.geoeffnet(false).empty()) << name;
         }
     }
 }

@@ -1,8 +1,13 @@
 // The missing-data dialog and the land-value dialog, driven by a scripted user.
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <tuple>
+
 #include "dialogs/BW_TF.h"
 #include "dialogs/FehlendeDaten.h"
+#include "dialogs/Meldung_Vergleichsmiete.h"
+#include "ui/console/console_backend.h"
 #include "ui/headless/headless_backend.h"
 
 using kva::dialogs::BodenwertWahl;
@@ -379,4 +384,26 @@ TEST(Bodenwertanzeige, ThousandsAndTwoDecimals) {
     EXPECT_EQ(kva::dialogs::formatBodenwertAnzeige(999.999), "1.000,00");
     EXPECT_EQ(kva::dialogs::formatBodenwertAnzeige(1234567.891), "1.234.567,89");
     EXPECT_EQ(kva::dialogs::formatBodenwertAnzeige(-1500), "-1.500,00");
+}
+
+// The comparable rent's window for a person at the terminal: the explanation with the question,
+// the overwrite box (ticked at start) and the two buttons.
+TEST(MeldungVergleichsmiete, APersonAtTheConsoleUnticksAndConfirms) {
+    for (const auto& [eingabe, ergebnis, ueberschreiben] :
+         {std::tuple{"1\n2\n", ModalResult::OK, false}, std::tuple{"2\n", ModalResult::OK, true},
+          std::tuple{"3\n", ModalResult::Cancel, true},
+          std::tuple{"", ModalResult::Cancel, true}}) {
+        std::istringstream in(eingabe);
+        std::ostringstream out;
+        kva::ui::setBackend(std::make_unique<kva::ui::console::ConsoleBackend>(in, out));
+        kva::dialogs::TForm_MeldungVergleichsmiete fenster;
+        fenster.ZeileAnhaengen("Wollen Sie mit dem Abruf der Vergleichsmiete fortfahren?");
+        EXPECT_EQ(fenster.ShowModal(), ergebnis) << eingabe << out.str();
+        EXPECT_EQ(fenster.Ueberschreiben(), ueberschreiben) << eingabe;
+        for (const char* gezeigt : {"Vergleichsmiete überschreiben", "Mehrfamilienhauses mit 10",
+                                    "Abruf der Vergleichsmiete fortfahren?", "&Ja", "&Nein"}) {
+            EXPECT_NE(out.str().find(gezeigt), std::string::npos) << gezeigt << out.str();
+        }
+    }
+    kva::ui::headless::install();
 }

@@ -1,0 +1,62 @@
+#pragma once
+// The program the system associates with PDF files, for one test: a recorder that writes the
+// arguments it was started with. The stand-in inherits PATH and XDG_DATA_HOME, so the library's
+// search for the associated program finds it.
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "temp_folder.h"
+
+class PdfBetrachter {
+public:
+    PdfBetrachter() {
+        const std::string bin = folder_.str() + "/bin";
+        const std::string apps = folder_.str() + "/share/applications";
+        std::filesystem::create_directories(bin);
+        std::filesystem::create_directories(apps);
+        skript(bin + "/xdg-mime", "if [ \"$2\" = filetype ]; then echo application/pdf; else echo "
+                                  "betrachter.desktop; fi\n");
+        skript(bin + "/betrachter", "printf '%s\\n' \"$@\" >> '" + protokoll() + "'\n");
+        std::ofstream(apps + "/betrachter.desktop")
+            << "[Desktop Entry]\nType=Application\nExec=" << bin << "/betrachter %f\n";
+        const char* path = std::getenv("PATH");
+        previousPath_ = path ? path : "";
+        ::setenv("PATH", (bin + ":" + previousPath_).c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (folder_.str() + "/share").c_str(), 1);
+    }
+    ~PdfBetrachter() {
+        ::setenv("PATH", previousPath_.c_str(), 1);
+        ::unsetenv("XDG_DATA_HOME");
+    }
+    PdfBetrachter(const PdfBetrachter&) = delete;
+    PdfBetrachter& operator=(const PdfBetrachter&) = delete;
+
+    // Every argument the viewer received, one per start and argument; waits briefly for a
+    // viewer that is still starting when one is expected.
+    std::vector<std::string> geoeffnet(bool erwartet = true) const {
+        for (int i = 0; erwartet && i < 200 && !std::filesystem::exists(protokoll()); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        std::vector<std::string> zeilen;
+        std::ifstream in(protokoll());
+        for (std::string zeile; std::getline(in, zeile);) {
+            zeilen.push_back(zeile);
+        }
+        return zeilen;
+    }
+
+private:
+    std::string protokoll() const { return folder_.str() + "/geoeffnet.txt"; }
+    static void skript(const std::string& pfad, const std::string& inhalt) {
+        std::ofstream(pfad) << "#!/bin/sh\n" << inhalt;
+        std::filesystem::permissions(pfad, std::filesystem::perms::owner_all);
+    }
+
+    TempFolder folder_;
+    std::string previousPath_;
+};
