@@ -20,19 +20,26 @@ class FieldWriter;
 class SoapReader;
 
 // The HTTP transport the proxy sends through. Its options hold the proxy ("host:port", empty
-// for the system's settings) and the time-outs; the shop client sets the proxy.
+// for the system's settings), the time-outs and the size limit; the shop client sets the proxy.
+// Its exchanges share one HTTP session, so the calls of one client reuse one connection.
 class HttpTransport {
 public:
-    // Default time-outs, overridable in "kva_config.ini" (section "kva_timeout", keys
-    // "Verbindung" and "Empfang", in milliseconds).
+    // Default time-outs and limit, overridable in "kva_config.ini": section "kva_timeout", keys
+    // "Verbindung", "Empfang" and "Gesamt" in milliseconds; section "kva_limit", key "AntwortMB",
+    // the largest answer in MiB.
     HttpTransport();
-    explicit HttpTransport(platform::HttpOptions options) : options(std::move(options)) {}
-    virtual ~HttpTransport() = default;
+    explicit HttpTransport(platform::HttpOptions options);
+    virtual ~HttpTransport();
+    HttpTransport(const HttpTransport&) = delete;
+    HttpTransport& operator=(const HttpTransport&) = delete;
 
     // Sends one exchange with the current options.
     virtual std::unique_ptr<platform::HttpResponse> send(const platform::HttpRequest& request);
 
     platform::HttpOptions options;
+
+private:
+    std::unique_ptr<platform::HttpSession> session_;
 };
 
 class WebShopAbrechnungWS {

@@ -50,7 +50,7 @@ platform::XmlEvent SoapReader::advance() {
             for (const auto& name : open_) {
                 names += names.empty() ? name : ", " + name;
             }
-            throw KvaError("Die folgenden Tags wurden nicht geschlossen: " + names);
+            throw KvaError(kNichtGeschlossen + names);
         }
         break;
     case platform::XmlEvent::Text:
@@ -83,13 +83,20 @@ std::string SoapReader::currentName() const {
     return open_.empty() ? std::string() : open_.back();
 }
 
-std::string SoapReader::readText() {
+std::string SoapReader::readText(std::size_t maxBytes) {
     std::string text;
     std::string owner = currentName();
     for (;;) {
         switch (advance()) {
         case platform::XmlEvent::Text:
-            text += xml_.text();
+            if (text.size() < maxBytes) {
+                std::size_t take = std::min(xml_.text().size(), maxBytes - text.size());
+                while (take < xml_.text().size() && take > 0 &&
+                       (static_cast<unsigned char>(xml_.text()[take]) & 0xC0) == 0x80) {
+                    --take;
+                }
+                text.append(xml_.text(), 0, take);
+            }
             break;
         case platform::XmlEvent::StartElement:
             throw KvaError("Das Element \"" + owner +

@@ -9,6 +9,9 @@
 
 namespace kva::shop {
 
+// The start of the error of an answer that ends before its elements are closed.
+inline constexpr const char* kNichtGeschlossen = "Die folgenden Tags wurden nicht geschlossen: ";
+
 class SoapReader {
 public:
     explicit SoapReader(platform::XmlReader& xml) : xml_(xml) {}
@@ -28,8 +31,9 @@ public:
     // Whether the element opened last carries xsi:nil="true".
     bool isNil() const;
 
-    // The text of the current element up to its end; a child element is an error.
-    std::string readText();
+    // The text of the current element up to its end; a child element is an error. Text beyond
+    // maxBytes is read but not kept (cut at a character's start).
+    std::string readText(std::size_t maxBytes = std::string::npos);
     // The text of the current element and all its descendants, up to its end.
     std::string readAllText();
     // Decodes the base64 text of the current element while it streams in.

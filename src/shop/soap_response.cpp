@@ -10,8 +10,8 @@ constexpr const char* kEnvelopeNamespace = "http://schemas.xmlsoap.org/soap/enve
 
 [[noreturn]] void notSoap(const AnswerInfo& info) {
     throw KvaError("Die Antwort des Shops ist keine SOAP-Nachricht (HTTP-Status " +
-                   std::to_string(info.httpStatus) + ", Inhaltstyp \"" + info.contentType + "\")" +
-                   info.suffix);
+                   std::to_string(info.httpStatus) + ", Inhaltstyp \"" +
+                   readableShopText(info.contentType) + "\")" + info.suffix);
 }
 
 bool opensEnvelope(SoapReader& reader, const AnswerInfo& info) {
@@ -26,19 +26,24 @@ bool opensEnvelope(SoapReader& reader, const AnswerInfo& info) {
     }
 }
 
+// Enough bytes for the readable length in any script, and one character more to tell that the
+// text was longer.
+constexpr std::size_t kFaultTextBytes = (kReadableShopTextLength + 1) * 4;
+
 [[noreturn]] void raiseFault(SoapReader& reader) {
     std::string faultString;
     std::string faultCode;
     while (reader.nextChild()) {
         if (reader.name() == "faultstring") {
-            faultString = reader.readText();
+            faultString = reader.readText(kFaultTextBytes);
         } else if (reader.name() == "faultcode") {
-            faultCode = reader.readText();
+            faultCode = reader.readText(kFaultTextBytes);
         } else {
             reader.skip();
         }
     }
-    throw KvaError(!faultString.empty() ? faultString : "SOAP-Fehler " + faultCode);
+    throw KvaError(
+        readableShopText(!faultString.empty() ? faultString : "SOAP-Fehler " + faultCode));
 }
 
 // True when the operation's response element was read.

@@ -1,16 +1,32 @@
 #include "shop/soap_transport.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <new>
+
 #include "common/konfiguration.h"
 #include "common/locale.h"
+#include "common/text.h"
+#include "platform/http.h"
 #include "shop/WebShopAbrechnungWSService.h"
 #include "shop/shop_settings.h"
+#include "shop/soap_reader.h"
 
 namespace kva::shop {
 namespace {
 
-int configuredTimeout(const char* key, int defaultMs) {
-    auto value = parseInt32(readKonfigurationswert("kva_timeout", key, ""));
-    return value && *value > 0 ? *value : defaultMs;
+int configuredNumber(const char* section, const char* key, int defaultValue) {
+    auto value = parseInt32(readKonfigurationswert(section, key, ""));
+    return value && *value > 0 ? *value : defaultValue;
+}
+
+// The reader's own text when it saw elements left open; otherwise the cut fell before the first
+// element or after the last one.
+std::string cutOffText(const std::string& readerText, const std::string& reason) {
+    if (readerText.rfind(kNichtGeschlossen, 0) == 0) {
+        return readerText + " (" + reason + ")";
+    }
+    return std::string(kNichtGeschlossen) + "keine (" + reason + ")";
 }
 
 } // namespace
@@ -20,20 +36,70 @@ std::string exchangeSuffix(const std::string& endpoint) {
 }
 
 std::size_t TransportStream::read(char* buffer, std::size_t size) {
+    if (!cutOff_.empty()) {
+        return 0;
+    }
     try {
         return body_.read(buffer, size);
+    } catch (const platform::HttpCutOffError& e) {
+        cutOff_ = e.what();
+        return 0;
+    } catch (const platform::HttpTooLargeError&) {
+        throw;
     } catch (const KvaError& e) {
         throw TransportError(e.what() + suffix_);
     }
 }
 
-HttpTransport::HttpTransport() {
-    options.connectTimeoutMs = configuredTimeout("Verbindung", kDefaultConnectTimeoutMs);
-    options.receiveTimeoutMs = configuredTimeout("Empfang", kDefaultReceiveTimeoutMs);
+void readAnswer(TransportStream& body, const std::function<void()>& read) {
+    try {
+        read();
+    } catch (const TransportError&) {
+        throw;
+    } catch (const platform::HttpTooLargeError&) {
+        throw;
+    } catch (const KvaError& e) {
+        if (!body.cutOff().empty()) {
+            throw KvaError(cutOffText(e.what(), body.cutOff()));
+        }
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw KvaError("Für die Antwort des Shops reicht der Arbeitsspeicher nicht aus. Bitte "
+                       "schließen Sie andere Programme und versuchen Sie es erneut.");
+    }
+    if (!body.cutOff().empty()) {
+        throw KvaError(cutOffText("", body.cutOff()));
+    }
 }
 
+std::string readableShopText(const std::string& text) {
+    if (text::codePointCount(text) <= kReadableShopTextLength) {
+        return text;
+    }
+    return text::cutCodePoints(text, kReadableShopTextLength) + " … (gekürzt)";
+}
+
+HttpTransport::HttpTransport() {
+    options.connectTimeoutMs =
+        configuredNumber("kva_timeout", "Verbindung", kDefaultConnectTimeoutMs);
+    options.receiveTimeoutMs = configuredNumber("kva_timeout", "Empfang", kDefaultReceiveTimeoutMs);
+    options.totalTimeoutMs = configuredNumber("kva_timeout", "Gesamt", kDefaultTotalTimeoutMs);
+    // A size beyond what the address space can count is the address space.
+    constexpr std::size_t kMiB = 1024 * 1024;
+    const auto megabytes =
+        static_cast<std::size_t>(configuredNumber("kva_limit", "AntwortMB", kDefaultMaxAnswerMB));
+    options.maxBodyBytes = std::min(megabytes, SIZE_MAX / kMiB) * kMiB;
+}
+
+HttpTransport::HttpTransport(platform::HttpOptions options) : options(std::move(options)) {}
+
+HttpTransport::~HttpTransport() = default;
+
 std::unique_ptr<platform::HttpResponse> HttpTransport::send(const platform::HttpRequest& request) {
-    return platform::httpSend(request, options);
+    if (!session_) {
+        session_ = platform::createHttpSession();
+    }
+    return session_->send(request, options);
 }
 
 } // namespace kva::shop

@@ -190,6 +190,58 @@ TEST_F(ReaderTest, TruncatedAnswerNamesOpenElementsInnermostLast) {
               "Die folgenden Tags wurden nicht geschlossen: Envelope");
 }
 
+// A body cut at the HTTP level ends in the error of an answer whose XML ends early, wherever the
+// cut falls: before the first element, inside a tag, inside a text, after the last end tag.
+TEST_F(ReaderTest, AnswerCutAtTheHttpLevelGivesTheNotClosedError) {
+    const std::string full = response("getVersion", "<return>1.0</return>");
+    const std::string reason = "Die Antwort von shop.test:80 wurde vorzeitig beendet";
+    struct Case {
+        std::size_t length;
+        const char* expected;
+    };
+    for (const Case& c :
+         {Case{0, "Die folgenden Tags wurden nicht geschlossen: keine ("},
+          Case{full.find("<S:Body>") + 4,
+               "Die folgenden Tags wurden nicht geschlossen: Envelope ("},
+          Case{full.find(">1.0<") + 2,
+               "Die folgenden Tags wurden nicht geschlossen: Envelope, Body, getVersionResponse, "
+               "return ("},
+          Case{full.size(), "Die folgenden Tags wurden nicht geschlossen: keine ("}}) {
+        CannedAnswer cut{200, "text/xml", full.substr(0, c.length), 7};
+        cut.cutOff = reason;
+        transport->answers.push_back(cut);
+        const std::string message = errorOf([&] { proxy->getVersion(); });
+        EXPECT_THAT(message, StartsWith(c.expected)) << c.length;
+        EXPECT_THAT(message, HasSubstr(reason)) << c.length;
+    }
+}
+
+TEST_F(ReaderTest, LongFaultStringIsCutToAReadableLength) {
+    std::string text;
+    for (int i = 0; i < 20000; ++i) {
+        text += "Fehler \xC3\xBC ";
+    }
+    answer(envelope("<S:Fault><faultcode>S:Server</faultcode><faultstring>" + text +
+                    "</faultstring></S:Fault>"),
+           500);
+    const std::string message = errorOf([&] { proxy->isUserValid(bd); });
+    EXPECT_THAT(message, StartsWith("Fehler \xC3\xBC Fehler"));
+    EXPECT_THAT(message, HasSubstr("(gekürzt)"));
+    EXPECT_LT(message.size(), 1200u);
+    const std::string shortFault = "Benutzer gesperrt";
+    answer(envelope("<S:Fault><faultstring>" + shortFault + "</faultstring></S:Fault>"), 500);
+    EXPECT_EQ(errorOf([&] { proxy->isUserValid(bd); }), shortFault);
+}
+
+TEST_F(ReaderTest, OutOfMemoryIsAGermanError) {
+    const std::string full = response("getVersion", "<return>1.0</return>");
+    CannedAnswer big{200, "text/xml", full.substr(0, full.find("1.0")), 4096};
+    big.outOfMemory = true;
+    transport->answers.push_back(big);
+    EXPECT_THAT(errorOf([&] { proxy->getVersion(); }),
+                StartsWith("Für die Antwort des Shops reicht der Arbeitsspeicher nicht aus."));
+}
+
 TEST_F(ReaderTest, WrongValuesAreGermanErrors) {
     struct Case {
         const char* operation;
