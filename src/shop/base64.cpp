@@ -1,5 +1,6 @@
 #include "shop/base64.h"
 
+#include <algorithm>
 #include <array>
 
 #include "common/error.h"
@@ -99,7 +100,9 @@ void Base64Decoder::feed(std::string_view piece) {
     const auto* const end = in + piece.size();
     // Room for every group the piece can complete; what is not used is cut off again below.
     const std::size_t used = output_.size();
-    output_.resize(used + (piece.size() + static_cast<std::size_t>(count_)) / 4 * 3);
+    const std::size_t needed = used + (piece.size() + static_cast<std::size_t>(count_)) / 4 * 3;
+    reserveFor(needed);
+    output_.resize(needed);
     std::uint8_t* out = output_.data() + used;
     while (in != end) {
         if (count_ == 0 && !ended_) {
@@ -116,6 +119,21 @@ void Base64Decoder::feed(std::string_view piece) {
         }
     }
     output_.resize(static_cast<std::size_t>(out - output_.data()));
+}
+
+void Base64Decoder::reserveFor(std::size_t needed) {
+    // Data received so far up to this size is taken as a sign that the announcement is meant.
+    constexpr std::size_t kFirstStep = 16 * 1024 * 1024;
+    const std::size_t capacity = output_.capacity();
+    if (needed <= capacity) {
+        return;
+    }
+    std::size_t target = std::max(needed, capacity + capacity / 2);
+    if (needed <= expected_) {
+        target =
+            capacity < kFirstStep ? std::min(expected_, std::max(needed, kFirstStep)) : expected_;
+    }
+    output_.reserve(target);
 }
 
 bool Base64Decoder::step(std::uint8_t value, std::uint8_t*& out) {

@@ -12,9 +12,14 @@ namespace kva::shop {
 // The start of the error of an answer that ends before its elements are closed.
 inline constexpr const char* kNichtGeschlossen = "Die folgenden Tags wurden nicht geschlossen: ";
 
+class Base64RunBypass;
+
 class SoapReader {
 public:
-    explicit SoapReader(platform::XmlReader& xml) : xml_(xml) {}
+    // bypass, when given, is the stream under xml that can hand base64 text straight to the
+    // decoder.
+    explicit SoapReader(platform::XmlReader& xml, Base64RunBypass* bypass = nullptr)
+        : xml_(xml), bypass_(bypass) {}
 
     // Moves to the next child element of the current element and opens it; false (and the
     // current element closed) when the current element ends. Text between elements is skipped.
@@ -50,7 +55,10 @@ private:
     platform::XmlEvent advance();
 
     platform::XmlReader& xml_;
+    Base64RunBypass* bypass_;
     std::vector<std::string> open_;
+    // Start tags seen so far; the number of the element opened last.
+    std::size_t starts_ = 0;
 };
 
 } // namespace kva::shop

@@ -1,6 +1,7 @@
 #include "shop/soap_response.h"
 
 #include "common/error.h"
+#include "shop/base64_run_bypass.h"
 #include "shop/soap_transport.h"
 
 namespace kva::shop {
@@ -69,15 +70,16 @@ bool readBody(SoapReader& reader, const std::string& responseName,
 void readSoapResponse(platform::InputStream& body, const std::string& operation,
                       const AnswerInfo& info,
                       const std::function<void(SoapReader&)>& readResponse) {
+    Base64RunBypass bypass(body);
     std::unique_ptr<platform::XmlReader> xml;
     try {
-        xml = platform::createXmlReader(body);
+        xml = platform::createXmlReader(bypass);
     } catch (const TransportError&) {
         throw;
     } catch (const KvaError&) {
         notSoap(info);
     }
-    SoapReader reader(*xml);
+    SoapReader reader(*xml, &bypass);
     if (!opensEnvelope(reader, info)) {
         notSoap(info);
     }

@@ -355,3 +355,81 @@ TEST_F(ReaderTest, LargeBase64DecodedAlongsideTheParser) {
 
 } // namespace
 } // namespace kva::shop::test
+
+namespace kva::shop::test {
+namespace {
+
+// Large base64 text goes to the decoder past the parser; whatever markup stands around it, the
+// record must be the one the parser alone would give.
+TEST_F(ReaderTest, LargeBase64BesideAnyMarkupIsReadAsTheParserReadsIt) {
+    ByteArray product(600000);
+    ByteArray report(200000);
+    for (std::size_t i = 0; i < product.size(); ++i) {
+        product[i] = static_cast<std::uint8_t>(i * 31 + i / 97);
+    }
+    for (std::size_t i = 0; i < report.size(); ++i) {
+        report[i] = static_cast<std::uint8_t>(i * 5 + 3);
+    }
+    const std::string text = base64Encode(product);
+    const std::string reportText = base64Encode(report);
+    // Long text that looks like base64 but is a date text field.
+    const std::string lookalike(6000, 'Q');
+    const std::size_t plus = text.find('+', 70000);
+    ASSERT_NE(plus, std::string::npos);
+    struct Case {
+        const char* name;
+        std::string beforeErgebnis;
+        std::string ergebnisTag;
+        std::string ergebnisText;
+        std::size_t chunk;
+    };
+    const Case cases[] = {
+        {"plain", "", "<ergebnis>", text, 65536},
+        {"small reads", "", "<ergebnis>", text, 7},
+        {"comment with tags before", "<!-- <ergebnis> > ' \" --><?pi <ergebnis>?>", "<ergebnis>",
+         text, 65536},
+        {"attribute holding a '>'", "", "<ergebnis note=\"a>b\" other='>'>", text, 65536},
+        {"character reference inside", "", "<ergebnis>",
+         text.substr(0, plus) + "&#43;" + text.substr(plus + 1), 65536},
+        {"CDATA section inside", "", "<ergebnis>",
+         text.substr(0, 90000) + "<![CDATA[" + text.substr(90000, 300000) + "]]>" +
+             text.substr(390000),
+         4096},
+        {"line breaks", "", "<ergebnis>\r\n",
+         text.substr(0, 200000) + "\r\n  " + text.substr(200000) + "\n", 65536},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        answer(response("getErgebnis", "<return><status>OK</status><aktualitaet>" + lookalike +
+                                           "</aktualitaet>" + c.beforeErgebnis + c.ergebnisTag +
+                                           c.ergebnisText + "</ergebnis><report>" + reportText +
+                                           "</report></return>"),
+               200, "text/xml", c.chunk);
+        const auto karte = proxy->getErgebnis(bd, "t", "z", "PNG");
+        ASSERT_TRUE(karte && karte->ergebnis && karte->report && karte->aktualitaet);
+        EXPECT_EQ(*karte->aktualitaet, lookalike);
+        EXPECT_TRUE(*karte->ergebnis == product);
+        EXPECT_TRUE(*karte->report == report);
+    }
+}
+
+// An answer cut in the middle of large base64 text, in its XML or below it, names the elements
+// it left open.
+TEST_F(ReaderTest, AnswerCutInsideLargeBase64NamesTheOpenElements) {
+    const std::string text = base64Encode(ByteArray(900000, 0x5A));
+    const std::string full =
+        response("getErgebnis", "<return><ergebnis>" + text + "</ergebnis></return>");
+    const std::string cut = full.substr(0, full.size() / 2);
+    const std::string open = "Die folgenden Tags wurden nicht geschlossen: Envelope, Body, "
+                             "getErgebnisResponse, return, ergebnis";
+    answer(cut, 200, "text/xml", 65536);
+    EXPECT_EQ(errorOf([&] { proxy->getErgebnis(bd, "t", "z", "PNG"); }), open);
+    CannedAnswer belowXml{200, "text/xml", cut, 65536};
+    belowXml.cutOff = "Verbindung unterbrochen";
+    transport->answers.push_back(belowXml);
+    EXPECT_EQ(errorOf([&] { proxy->getErgebnis(bd, "t", "z", "PNG"); }),
+              open + " (Verbindung unterbrochen)");
+}
+
+} // namespace
+} // namespace kva::shop::test

@@ -190,6 +190,8 @@ int main(int argc, char** argv) {
     server.set_write_timeout(120, 0);
     // Small answers go out at once; no wait for the acknowledgement of the headers.
     server.set_tcp_nodelay(true);
+    // The calls of one exported call share one connection, as with the shop's server.
+    server.set_keep_alive_max_count(100);
     const int port = options.port == 0
                          ? server.bind_to_any_port("127.0.0.1")
                          : (server.bind_to_port("127.0.0.1", options.port) ? options.port : -1);
