@@ -4,7 +4,7 @@ namespace kva::shop {
 namespace {
 
 // Pieces waiting for the decoder; bounds the memory the hand-over takes.
-constexpr std::size_t kMaxPending = 16;
+constexpr std::size_t kMaxPending = 32;
 
 // Text beyond this size is decoded on the second thread.
 constexpr std::size_t kBackgroundFrom = 1024 * 1024;

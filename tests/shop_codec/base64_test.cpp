@@ -51,17 +51,20 @@ ByteArray sampleBytes(std::size_t size) {
     return bytes;
 }
 
-// Long text goes through the decoder's whole-group path; a character that breaks a group must
-// be handled the same wherever it falls in a group or a piece.
+// Long text goes through the decoder's whole-group and vector paths (32 characters at a time);
+// a character that breaks a group must be handled the same wherever it falls in a group, a
+// block of 32 or a piece. The odd characters sit next to the alphabet's edges.
 TEST(Base64Test, LongTextWithOneOddCharacterAtEveryPlace) {
     const ByteArray bytes = sampleBytes(300);
     const std::string text = base64Encode(bytes);
-    for (std::size_t at = 0; at <= 16; ++at) {
+    EXPECT_EQ(decodeInPieces(text, 1000), bytes);
+    for (std::size_t at = 0; at <= 40; ++at) {
         for (std::size_t piece : {7u, 64u, 1000u}) {
             std::string spaced = text;
             spaced.insert(at + 100, "\n");
             EXPECT_EQ(decodeInPieces(spaced, piece), bytes) << at << " / " << piece;
-            for (char odd : {'!', '=', '\0', '\xC3'}) {
+            for (char odd : {'!', '=', '\0', '\xC3', '*', ',', '-', '.', ':', '@', '[', '`', '{',
+                             '\x7F', '\xFF', '\xAB', '\xAF'}) {
                 std::string broken = text;
                 broken[at + 100] = odd;
                 EXPECT_THROW(decodeInPieces(broken, piece), KvaError) << at << " / " << piece;

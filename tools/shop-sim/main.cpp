@@ -10,6 +10,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -142,19 +143,22 @@ bool needsNormalAnswer(const std::string& kind) {
            kind == "brokenchunk";
 }
 
+using SharedAnswer = std::shared_ptr<const shopsim::Answer>;
+
 // The answers already built, by request body, when the scenario asks for prebuilt answers: a
 // benchmark then measures the transfer, not the building of a large answer.
 class AnswerCache {
 public:
     explicit AnswerCache(bool enabled) : enabled_(enabled) {}
-    shopsim::Answer get(const std::string& request, const std::function<shopsim::Answer()>& build) {
+    SharedAnswer get(const std::string& request, const std::function<shopsim::Answer()>& build) {
         if (!enabled_) {
-            return build();
+            return std::make_shared<const shopsim::Answer>(build());
         }
         std::lock_guard lock(mutex_);
         auto found = answers_.find(request);
         if (found == answers_.end()) {
-            found = answers_.emplace(request, build()).first;
+            found =
+                answers_.emplace(request, std::make_shared<const shopsim::Answer>(build())).first;
         }
         return found->second;
     }
@@ -162,8 +166,18 @@ public:
 private:
     bool enabled_;
     std::mutex mutex_;
-    std::map<std::string, shopsim::Answer> answers_;
+    std::map<std::string, SharedAnswer> answers_;
 };
+
+// Sends the answer from where it is held, without a copy of a large body.
+void reply(httplib::Response& response, const SharedAnswer& answer) {
+    response.status = answer->status;
+    response.set_content_provider(
+        answer->body.size(), answer->contentType,
+        [answer](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+            return sink.write(answer->body.data() + offset, length);
+        });
+}
 
 void reply(httplib::Response& response, const shopsim::Answer& answer) {
     response.status = answer.status;
@@ -239,9 +253,9 @@ int main(int argc, char** argv) {
         if (fault && !needsNormalAnswer(kind) && applyFault(*fault, request, response, {})) {
             return spent();
         }
-        const shopsim::Answer normal = cache.get(request.body, [&] { return shop.answer(*soap); });
+        const SharedAnswer normal = cache.get(request.body, [&] { return shop.answer(*soap); });
         if (fault && needsNormalAnswer(kind)) {
-            applyFault(*fault, request, response, normal);
+            applyFault(*fault, request, response, *normal);
             return spent();
         }
         reply(response, normal);

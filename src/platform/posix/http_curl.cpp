@@ -433,7 +433,9 @@ private:
             return 0;
         }
         try {
-            if (self.offset_ > 0) {
+            // What was read leaves the buffer once it is all read or half of it, so bytes
+            // still waiting are seldom moved.
+            if (self.offset_ == self.body_.size() || self.offset_ >= kBodyBufferLimit / 2) {
                 self.body_.erase(0, self.offset_);
                 self.offset_ = 0;
             }
