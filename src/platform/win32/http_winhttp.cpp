@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,7 @@ using win32::widen;
 using Clock = std::chrono::steady_clock;
 
 const char* const kTimeoutText = "Das Zeitlimit für den Vorgang wurde überschritten.";
+constexpr std::size_t kPieceSize = 256 * 1024;
 const char* const kDeadlineText =
     "Das Zeitlimit für den gesamten Vorgang wurde überschritten: die Antwort kam zu langsam.";
 
@@ -205,18 +207,36 @@ public:
         return {};
     }
 
+    // Small reads are served from a large piece: each WinHttpReadData is a costly call, and
+    // the XML reader asks for a few KiB at a time.
     std::size_t read(char* buffer, std::size_t size) override {
         raiseStoredFailure();
-        if (size == 0 || finished_) {
+        if (size == 0) {
             return 0;
         }
-        const DWORD wanted = size > 0x10000000 ? 0x10000000 : static_cast<DWORD>(size);
+        if (offset_ == piece_.size() && !finished_) {
+            fetchPiece();
+        }
+        const std::size_t count = std::min(size, piece_.size() - offset_);
+        std::memcpy(buffer, piece_.data() + offset_, count);
+        offset_ += count;
+        return count;
+    }
+
+private:
+    enum class Failure { Other, CutOff, TooLarge };
+
+    void fetchPiece() {
+        piece_.resize(kPieceSize);
+        offset_ = 0;
         DWORD got = 0;
         try {
             checkDeadline();
-            if (!WinHttpReadData(request_.get(), buffer, wanted, &got)) {
+            if (!WinHttpReadData(request_.get(), piece_.data(), static_cast<DWORD>(kPieceSize),
+                                 &got)) {
                 raiseBodyError(GetLastError());
             }
+            piece_.resize(got);
             received_ += got;
             if (received_ > maxBodyBytes_) {
                 throw HttpTooLargeError(tooLargeText(maxBodyBytes_));
@@ -227,22 +247,23 @@ public:
             }
         } catch (const HttpCutOffError& error) {
             // A broken answer stays broken for every later read.
-            failure_ = error.what();
-            failureKind_ = Failure::CutOff;
+            remember(error, Failure::CutOff);
             throw;
         } catch (const HttpTooLargeError& error) {
-            failure_ = error.what();
-            failureKind_ = Failure::TooLarge;
+            remember(error, Failure::TooLarge);
             throw;
         } catch (const KvaError& error) {
-            failure_ = error.what();
+            remember(error, Failure::Other);
             throw;
         }
-        return got;
     }
 
-private:
-    enum class Failure { Other, CutOff, TooLarge };
+    void remember(const KvaError& error, Failure kind) {
+        piece_.clear();
+        offset_ = 0;
+        failure_ = error.what();
+        failureKind_ = kind;
+    }
 
     void raiseStoredFailure() const {
         if (failure_.empty()) {
@@ -457,6 +478,8 @@ private:
     bool hasAnnouncedLength_ = false;
     unsigned long long received_ = 0;
     bool finished_ = false;
+    std::string piece_;
+    std::size_t offset_ = 0;
     std::string failure_;
     Failure failureKind_ = Failure::Other;
 };
