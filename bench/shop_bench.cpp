@@ -309,8 +309,10 @@ int main(int argc, char** argv) {
         const fs::path folder = mkdtemp(pattern);
         {
             Simulator sim(folder, scenarioFor(options));
+            // A product beyond the default answer limit is measured with a limit above it.
             std::ofstream(folder / "kva_config.ini")
-                << "[kva_url]\nUrl=" << sim.base() << "\n[kva_timeout]\nEmpfang=120000\n";
+                << "[kva_url]\nUrl=" << sim.base() << "\n[kva_timeout]\nEmpfang=120000\n"
+                << "[kva_limit]\nAntwortMB=" << std::max(256, options.megabytes * 2) << "\n";
             fs::current_path(folder);
             setenv("KORVANA_HOST_DIR", folder.c_str(), 1);
             callSequence(sim, folder);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <new>
+#include <stdexcept>
 
 #include "common/konfiguration.h"
 #include "common/locale.h"
@@ -22,6 +23,10 @@ int configuredNumber(const char* section, const char* key, int defaultValue) {
 
 // The reader's own text when it saw elements left open; otherwise the cut fell before the first
 // element or after the last one.
+const char* const kOutOfMemoryText =
+    "Für die Antwort des Shops reicht der Arbeitsspeicher nicht aus. Bitte schließen Sie andere "
+    "Programme und versuchen Sie es erneut.";
+
 std::string cutOffText(const std::string& readerText, const std::string& reason) {
     if (readerText.rfind(kNichtGeschlossen, 0) == 0) {
         return readerText + " (" + reason + ")";
@@ -64,8 +69,10 @@ void readAnswer(TransportStream& body, const std::function<void()>& read) {
         }
         throw;
     } catch (const std::bad_alloc&) {
-        throw KvaError("Für die Antwort des Shops reicht der Arbeitsspeicher nicht aus. Bitte "
-                       "schließen Sie andere Programme und versuchen Sie es erneut.");
+        throw KvaError(kOutOfMemoryText);
+    } catch (const std::length_error&) {
+        // More than the address space can count (a 32-bit process).
+        throw KvaError(kOutOfMemoryText);
     }
     if (!body.cutOff().empty()) {
         throw KvaError(cutOffText("", body.cutOff()));

@@ -83,3 +83,29 @@ TEST(Base64Test, RefusedPieceLeavesOnlyWholeDecodedBytes) {
 
 } // namespace
 } // namespace kva::shop
+
+namespace kva::shop {
+namespace {
+
+// The announced size is reserved once the data has shown that it is meant: a shop that announces
+// much and sends little holds little; a product that comes as announced is reserved once.
+TEST(Base64Test, ReservationFollowsTheDataReceived) {
+    constexpr std::size_t kMiB = 1024 * 1024;
+    const std::string text = base64Encode(sampleBytes(6 * kMiB));
+    ByteArray out;
+    Base64Decoder decoder(out, 100 * kMiB);
+    decoder.feed(std::string_view(text).substr(0, 4000));
+    EXPECT_LE(out.capacity(), 4 * kMiB);
+    decoder.feed(std::string_view(text).substr(4000));
+    EXPECT_EQ(out.capacity(), 100 * kMiB);
+    EXPECT_EQ(out, sampleBytes(6 * kMiB));
+
+    ByteArray unannounced;
+    Base64Decoder growing(unannounced);
+    growing.feed(text);
+    EXPECT_EQ(unannounced.size(), 6 * kMiB);
+    EXPECT_LE(unannounced.capacity(), 9 * kMiB);
+}
+
+} // namespace
+} // namespace kva::shop
