@@ -7,6 +7,7 @@
 #include "shop/base64.h"
 #include "shop/base64_background.h"
 #include "shop/base64_run_bypass.h"
+#include "shop/soap_transport.h"
 
 namespace kva::shop {
 namespace {
@@ -90,8 +91,8 @@ std::string SoapReader::readText(std::size_t maxBytes) {
             break;
         case platform::XmlEvent::StartElement:
             throw KvaError("Das Element \"" + owner +
-                           "\" der Antwort enthält das unerwartete Element \"" + xml_.localName() +
-                           "\".");
+                           "\" der Antwort enthält das unerwartete Element \"" +
+                           readableShopText(xml_.localName()) + "\".");
         case platform::XmlEvent::EndElement:
         case platform::XmlEvent::End:
             return text;
@@ -147,8 +148,8 @@ void SoapReader::readBase64(std::vector<std::uint8_t>& output) {
             break;
         case platform::XmlEvent::StartElement:
             throw KvaError("Das Element \"" + owner +
-                           "\" der Antwort enthält das unerwartete Element \"" + xml_.localName() +
-                           "\".");
+                           "\" der Antwort enthält das unerwartete Element \"" +
+                           readableShopText(xml_.localName()) + "\".");
         case platform::XmlEvent::EndElement:
         case platform::XmlEvent::End:
             sink.finish();
