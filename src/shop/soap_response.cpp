@@ -1,6 +1,7 @@
 #include "shop/soap_response.h"
 
 #include "common/error.h"
+#include "platform/http.h"
 #include "shop/base64_run_bypass.h"
 #include "shop/soap_transport.h"
 
@@ -20,6 +21,8 @@ bool opensEnvelope(SoapReader& reader, const AnswerInfo& info) {
         return reader.nextChild() && reader.name() == "Envelope" &&
                reader.namespaceUri() == kEnvelopeNamespace;
     } catch (const TransportError&) {
+        throw;
+    } catch (const platform::HttpTooLargeError&) {
         throw;
     } catch (const KvaError&) {
         // Not XML at all (an HTML page, garbage).
@@ -75,6 +78,8 @@ void readSoapResponse(platform::InputStream& body, const std::string& operation,
     try {
         xml = platform::createXmlReader(bypass);
     } catch (const TransportError&) {
+        throw;
+    } catch (const platform::HttpTooLargeError&) {
         throw;
     } catch (const KvaError&) {
         notSoap(info);

@@ -21,6 +21,9 @@ public:
         if (count == 0 && !answer_.cutOff.empty()) {
             throw platform::HttpCutOffError(answer_.cutOff);
         }
+        if (count == 0 && !answer_.tooLarge.empty()) {
+            throw platform::HttpTooLargeError(answer_.tooLarge);
+        }
         if (count == 0 && answer_.outOfMemory) {
             throw std::bad_alloc();
         }

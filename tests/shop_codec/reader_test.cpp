@@ -233,6 +233,19 @@ TEST_F(ReaderTest, LongFaultStringIsCutToAReadableLength) {
     EXPECT_EQ(errorOf([&] { proxy->isUserValid(bd); }), shortFault);
 }
 
+// An answer that grows past the size limit, wherever the reader stands, ends with the limit's
+// own text, without the words of an unreachable shop.
+TEST_F(ReaderTest, AnswerPastTheSizeLimitEndsWithTheLimitsText) {
+    const std::string full = response("getVersion", "<return>1.0</return>");
+    const std::string limit = "Die Antwort des Servers ist größer als die erlaubten 1 MB";
+    for (std::size_t length : {std::size_t{0}, full.find("<return>") + 9}) {
+        CannedAnswer big{200, "text/xml", full.substr(0, length), 4096};
+        big.tooLarge = limit;
+        transport->answers.push_back(big);
+        EXPECT_EQ(errorOf([&] { proxy->getVersion(); }), limit) << length;
+    }
+}
+
 TEST_F(ReaderTest, OutOfMemoryIsAGermanError) {
     const std::string full = response("getVersion", "<return>1.0</return>");
     CannedAnswer big{200, "text/xml", full.substr(0, full.find("1.0")), 4096};
