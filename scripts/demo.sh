@@ -75,6 +75,9 @@ host "Comparable rent through StarteKorvana: reaches the factor flow" \
   --Benutzer demo@korvana.example --Passwort demo-passwort --Dokumentenpfad "$WORK" \
   --TempPfad "$WORK" --ProgressWindow true
 
+# The map product purchase: a shop simulator, host folder and registry store of its own.
+bash scripts/demo/map_purchase.sh "$BUILD" "$DB" "$WORK"
+
 echo
 echo "== log of the calls ($HOSTDIR)"
 find "$HOSTDIR" -maxdepth 1 -type f -name '*log*' -exec tail -n 8 {} +

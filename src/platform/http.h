@@ -25,6 +25,10 @@ struct HttpOptions {
     int totalTimeoutMs = 600000;
     // Largest answer body accepted, in bytes.
     std::size_t maxBodyBytes = std::size_t{256} * 1024 * 1024;
+    // A PEM file of certificate authorities trusted for https in addition to the system's
+    // roots (Linux; tests trust a CA they made). Empty: the system's roots only. The Windows
+    // implementation trusts the system's certificate store only and ignores it.
+    std::string extraCaFile;
 };
 
 struct HttpRequest {

@@ -24,9 +24,8 @@ class SoapReader;
 // Its exchanges share one HTTP session, so the calls of one client reuse one connection.
 class HttpTransport {
 public:
-    // Default time-outs and limit, overridable in "kva_config.ini": section "kva_timeout", keys
-    // "Verbindung", "Empfang" and "Gesamt" in milliseconds; section "kva_limit", key "AntwortMB",
-    // the largest answer in MiB.
+    // The options of every request to the shop's site (webHttpOptions): the time-outs, the
+    // answer limit and the extra trusted authorities of "kva_config.ini".
     HttpTransport();
     explicit HttpTransport(platform::HttpOptions options);
     virtual ~HttpTransport();

@@ -1,32 +1,23 @@
 #include "shop/soap_transport.h"
 
-#include <algorithm>
-#include <cstdint>
 #include <new>
 #include <stdexcept>
 
-#include "common/konfiguration.h"
-#include "common/locale.h"
 #include "common/text.h"
+#include "common/web_einstellungen.h"
 #include "platform/http.h"
 #include "shop/WebShopAbrechnungWSService.h"
-#include "shop/shop_settings.h"
 #include "shop/soap_reader.h"
 
 namespace kva::shop {
 namespace {
 
-int configuredNumber(const char* section, const char* key, int defaultValue) {
-    auto value = parseInt32(readKonfigurationswert(section, key, ""));
-    return value && *value > 0 ? *value : defaultValue;
-}
-
-// The reader's own text when it saw elements left open; otherwise the cut fell before the first
-// element or after the last one.
 const char* const kOutOfMemoryText =
     "Für die Antwort des Shops reicht der Arbeitsspeicher nicht aus. Bitte schließen Sie andere "
     "Programme und versuchen Sie es erneut.";
 
+// The reader's own text when it saw elements left open; otherwise the cut fell before the first
+// element or after the last one.
 std::string cutOffText(const std::string& readerText, const std::string& reason) {
     if (readerText.rfind(kNichtGeschlossen, 0) == 0) {
         return readerText + " (" + reason + ")";
@@ -78,7 +69,6 @@ void readAnswer(TransportStream& body, const std::function<void()>& read) {
         throw KvaError(cutOffText("", body.cutOff()));
     }
 }
-
 std::string readableShopText(const std::string& text) {
     if (text::codePointCount(text) <= kReadableShopTextLength) {
         return text;
@@ -86,17 +76,7 @@ std::string readableShopText(const std::string& text) {
     return text::cutCodePoints(text, kReadableShopTextLength) + " … (gekürzt)";
 }
 
-HttpTransport::HttpTransport() {
-    options.connectTimeoutMs =
-        configuredNumber("kva_timeout", "Verbindung", kDefaultConnectTimeoutMs);
-    options.receiveTimeoutMs = configuredNumber("kva_timeout", "Empfang", kDefaultReceiveTimeoutMs);
-    options.totalTimeoutMs = configuredNumber("kva_timeout", "Gesamt", kDefaultTotalTimeoutMs);
-    // A size beyond what the address space can count is the address space.
-    constexpr std::size_t kMiB = 1024 * 1024;
-    const auto megabytes =
-        static_cast<std::size_t>(configuredNumber("kva_limit", "AntwortMB", kDefaultMaxAnswerMB));
-    options.maxBodyBytes = std::min(megabytes, SIZE_MAX / kMiB) * kMiB;
-}
+HttpTransport::HttpTransport() : options(webHttpOptions("")) {}
 
 HttpTransport::HttpTransport(platform::HttpOptions options) : options(std::move(options)) {}
 
