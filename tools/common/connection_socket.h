@@ -85,8 +85,9 @@ inline void serveCutBody(const httplib::Request& request, httplib::Response& res
         [head, reset, &request](std::size_t, std::size_t, httplib::DataSink& sink) {
             sink.write(head.data(), head.size());
             if (reset) {
-                // The client has the headers and the first bytes before the reset comes.
-                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                // The client has read the headers and the first bytes before the reset comes
+                // (a reset makes the client's system drop what it has not read yet).
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
                 resetOnClose(request);
             }
             return false;
