@@ -67,11 +67,11 @@ int main(int argc, char** argv) {
         std::printf("windows (Wine): %.1f MiB decoded, getErgebnis best %.3f s, median %.3f s\n",
                     decodedMiB, seconds.front(), seconds[seconds.size() / 2]);
         std::printf("  peak working set %.1f MiB (before the large calls %.1f), peak private "
-                    "%.1f MiB (before %.1f)\n",
+                    "%.1f MiB (before %.1f; Wine does not count it)\n",
                     peak.peakWorkingSetMiB, baseline.peakWorkingSetMiB, peak.peakPrivateMiB,
                     baseline.peakPrivateMiB);
-        std::printf("  (peak private - before) / decoded %.2f (aim <= 1.5)\n",
-                    (peak.peakPrivateMiB - baseline.peakPrivateMiB) / decodedMiB);
+        std::printf("  (peak working set - before) / decoded %.2f (aim <= 1.5)\n",
+                    (peak.peakWorkingSetMiB - baseline.peakWorkingSetMiB) / decodedMiB);
     } catch (const std::exception& e) {
         std::printf("windows (Wine): the call ended with the error: %s\n", e.what());
         std::printf("  peak private %.1f MiB\n", memoryNow().peakPrivateMiB);
