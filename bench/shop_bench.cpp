@@ -1,8 +1,14 @@
-// shop_bench: the time of getErgebnis for a large map product (base64 inside the answer) next to
-// the curl command line tool posting the same request to the shop simulator, and the peak memory
-// of a process that does only that call, against the decoded size.
+// shop_bench: two sets of figures against the shop simulator on loopback.
 //
-//   shop_bench [--mb N]        (default 50)
+// 1. The calls of one exported call (login check, address with its service list, bought data,
+//    purchase with its receipt, the receipt again): TCP connections opened, HTTP requests, and
+//    per call the library's own time beside the time the simulator spent on the answer.
+// 2. A large map product (base64 inside the SOAP answer) with getErgebnis next to the curl
+//    command line tool posting the same request, in paired runs, and the peak memory of a
+//    process that does only that call, against the decoded size. The simulator serves the
+//    answer prebuilt, so both sides measure the transfer; --built has it build every answer.
+//
+//   shop_bench [--mb N] [--pairs N] [--built]      (default 50 MiB, 5 pairs)
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -10,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +24,8 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -33,8 +42,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using Json = nlohmann::json;
 
-constexpr int kRounds = 3;
+struct Options {
+    int megabytes = 50;
+    int pairs = 5;
+    bool prebuilt = true;
+};
 
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -69,22 +83,15 @@ std::pair<int, long> waitFor(pid_t pid) {
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss};
 }
 
-// CPU time (user + system) this process has used so far, in seconds.
-double cpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+double secondsOf(const std::function<void()>& run) {
+    const auto start = Clock::now();
+    run();
+    return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double bestOf(const std::function<void()>& run) {
-    double best = 1e9;
-    for (int i = 0; i < kRounds; ++i) {
-        const auto start = Clock::now();
-        run();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-    }
-    return best;
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 std::unique_ptr<kva::shop::TMarktdatenClient> makeClient() {
@@ -112,10 +119,18 @@ int child(bool withCall) {
     return 0;
 }
 
+Json scenarioFor(const Options& options) {
+    return {
+        {"prebuilt", options.prebuilt},
+        {"ergebnisse", {{"BIG_1", {{"status", "OK"}, {"png", {{"mb", options.megabytes}}}}}}},
+        {"dienstleistungenFuerAdresse",
+         {{"*", Json::array(
+                    {{{"idservice", "300"}, {"name", "Vergleichsmiete"}, {"preis", "12.50"}}})}}}};
+}
+
 struct Simulator {
-    explicit Simulator(const fs::path& folder, int megabytes) {
-        std::ofstream(folder / "scenario.json")
-            << R"({"ergebnisse":{"BIG_1":{"status":"OK","png":{"mb":)" << megabytes << "}}}}";
+    Simulator(const fs::path& folder, const Json& scenario) {
+        std::ofstream(folder / "scenario.json") << scenario.dump();
         pid = spawn({KVA_SHOP_SIM_PATH, "--scenario", (folder / "scenario.json").string(),
                      "--port-file", (folder / "port").string()});
         for (int i = 0; i < 200 && port == 0; ++i) {
@@ -133,28 +148,152 @@ struct Simulator {
         kill(pid, SIGTERM);
         waitpid(pid, nullptr, 0);
     }
+    std::string base() const { return "http://127.0.0.1:" + std::to_string(port); }
     std::string endpoint() const {
-        return "http://127.0.0.1:" + std::to_string(port) +
-               "/QZWebShopAbrechnung/WebShopAbrechnungWSService";
+        return base() + "/QZWebShopAbrechnung/WebShopAbrechnungWSService";
+    }
+    // Every request the simulator recorded so far.
+    Json requests(const fs::path& folder) const {
+        const fs::path out = folder / "requests.json";
+        waitFor(spawn({"curl", "-s", base() + "/__requests"}, out.c_str()));
+        return Json::parse(readFile(out));
     }
     pid_t pid = -1;
     int port = 0;
 };
 
-// The body the library sent for getErgebnis, taken from the simulator's record.
-std::string recordedRequest(const Simulator& sim, const fs::path& folder) {
-    const fs::path out = folder / "requests.json";
+// The library's time per call beside the simulator's, and the connections the calls took.
+void callSequence(const Simulator& sim, const fs::path& folder) {
+    auto client = makeClient();
+    std::vector<std::pair<std::string, double>> calls;
+    const auto timed = [&](const std::string& name, const std::function<void()>& call) {
+        calls.emplace_back(name, secondsOf(call) * 1000);
+    };
+    const std::size_t before = sim.requests(folder).size();
+    kva::shop::dienstleistungWSListe gekauft;
+    timed("isUserValid (+ service description)", [&] { client->isUserValid(); });
+    timed("setAdresse (service list)",
+          [&] { client->setAdresse("10115", "Berlin", "Invalidenstr.", "1"); });
+    timed("getGekaufteDaten", [&] {
+        client->addDienstleistung("300");
+        client->getGekaufteDaten(gekauft);
+    });
+    timed("dienstleistungenKaufen (+ receipt)", [&] {
+        kva::shop::dienstleistungWSListe liste = {client->dienstleistungenZuAdresse.at(0)};
+        client->dienstleistungenKaufen(liste);
+    });
+    timed("getPDFNachweis", [&] { client->getPDFNachweis("T1", "Z1", false); });
+
+    const Json all = sim.requests(folder);
+    std::set<int> ports;
+    std::map<std::string, double> simulatorMs;
+    for (std::size_t i = before; i < all.size(); ++i) {
+        ports.insert(all[i].value("clientPort", -1));
+        simulatorMs[all[i].value("operation", "")] += all[i].value("answerMs", 0.0);
+    }
+    // The simulator's time, assigned to the calls in the order they sent their operations.
+    const std::vector<std::vector<std::string>> operationsOf = {{"wsdl", "isUserValid"},
+                                                                {"dienstleistungenFuerAdresse"},
+                                                                {"getGekaufteDaten"},
+                                                                {"dienstleistungenKaufen"},
+                                                                {"getPdfNachweis"}};
+    std::printf("call sequence of one exported call (information mode and a purchase):\n");
+    std::printf("  TCP connections opened: %zu (aim 1)   HTTP requests: %zu\n", ports.size(),
+                all.size() - before);
+    std::printf("  %-40s %10s %12s %12s\n", "call", "total ms", "simulator ms", "library ms");
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        double simulator = 0;
+        for (const auto& operation : operationsOf[i]) {
+            simulator += simulatorMs[operation];
+            // A receipt fetch belongs to the purchase; the last call counts its own.
+            if (operation == "getPdfNachweis") {
+                simulator /= 2;
+            }
+        }
+        std::printf("  %-40s %10.2f %12.2f %12.2f\n", calls[i].first.c_str(), calls[i].second,
+                    simulator, calls[i].second - simulator);
+    }
+    std::printf("  (aim: library ms under 5 per call; the two receipt fetches share the "
+                "simulator's time)\n\n");
+}
+
+// curl's own transfer time for the recorded request.
+double curlSeconds(const Simulator& sim, const fs::path& folder) {
+    const fs::path timing = folder / "curl_time";
     const pid_t pid =
-        spawn({"curl", "-s", "http://127.0.0.1:" + std::to_string(sim.port) + "/__requests"},
-              out.c_str());
-    waitFor(pid);
-    const auto all = nlohmann::json::parse(readFile(out));
-    for (auto request = all.rbegin(); request != all.rend(); ++request) {
-        if ((*request)["operation"] == "getErgebnis") {
-            return (*request)["body"].get<std::string>();
+        spawn({"curl", "-s", "-o", "/dev/null", "-w", "%{time_total}", "-H",
+               "Content-Type: text/xml; charset=utf-8", "-H", "SOAPAction: \"\"", "--data-binary",
+               "@" + (folder / "request.xml").string(), sim.endpoint()},
+              timing.c_str());
+    if (waitFor(pid).first != 0) {
+        throw std::runtime_error("curl failed");
+    }
+    return std::stod(readFile(timing));
+}
+
+void largeAnswer(const Simulator& sim, const fs::path& folder, const Options& options) {
+    // Before the parent grows: a spawned child starts with the parent's peak size.
+    const std::string self = fs::canonical("/proc/self/exe").string();
+    const auto [callExit, callPeakKiB] = waitFor(spawn({self, "--call"}));
+    const auto [baseExit, basePeakKiB] = waitFor(spawn({self, "--baseline"}));
+    if (callExit != 0 || baseExit != 0) {
+        throw std::runtime_error("the memory child failed");
+    }
+
+    auto client = makeClient();
+    // The first call builds the simulator's answer and loads the service description.
+    const std::size_t decoded = fetch(*client);
+    const Json all = sim.requests(folder);
+    std::string request;
+    for (auto entry = all.rbegin(); entry != all.rend(); ++entry) {
+        if ((*entry)["operation"] == "getErgebnis") {
+            request = (*entry)["body"].get<std::string>();
+            break;
         }
     }
-    throw std::runtime_error("the simulator recorded no getErgebnis");
+    std::ofstream(folder / "request.xml", std::ios::binary) << request;
+
+    std::vector<double> clientTimes;
+    std::vector<double> curlTimes;
+    std::vector<double> ratios;
+    for (int i = 0; i < options.pairs; ++i) {
+        clientTimes.push_back(secondsOf([&] { fetch(*client); }));
+        curlTimes.push_back(curlSeconds(sim, folder));
+        ratios.push_back(clientTimes.back() / curlTimes.back());
+    }
+
+    const double decodedMiB = static_cast<double>(decoded) / (1024 * 1024);
+    const double peakMiB = static_cast<double>(callPeakKiB) / 1024;
+    const double baseMiB = static_cast<double>(basePeakKiB) / 1024;
+    std::printf("large answer: %.1f MiB decoded, %.1f MiB of base64, answer %s\n", decodedMiB,
+                decodedMiB * 4 / 3, options.prebuilt ? "prebuilt" : "built per request");
+    std::printf("  %-6s %14s %10s %8s\n", "pair", "getErgebnis s", "curl s", "ratio");
+    for (int i = 0; i < options.pairs; ++i) {
+        std::printf("  %-6d %14.3f %10.3f %8.2f\n", i + 1, clientTimes[i], curlTimes[i], ratios[i]);
+    }
+    std::printf("  median: getErgebnis %.3f s, curl %.3f s, ratio %.2f (aim <= 1.2)\n",
+                median(clientTimes), median(curlTimes), median(ratios));
+    std::printf("  peak memory: call process %.1f MiB, without the call %.1f MiB\n", peakMiB,
+                baseMiB);
+    std::printf("  (peak - baseline) / decoded %.2f (aim <= 1.5), peak / decoded %.2f\n",
+                (peakMiB - baseMiB) / decodedMiB, peakMiB / decodedMiB);
+}
+
+Options parseOptions(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string name = argv[i];
+        if (name == "--built") {
+            options.prebuilt = false;
+        } else if (name == "--mb" && i + 1 < argc) {
+            options.megabytes = std::atoi(argv[++i]);
+        } else if (name == "--pairs" && i + 1 < argc) {
+            options.pairs = std::max(1, std::atoi(argv[++i]));
+        } else {
+            throw std::runtime_error("usage: shop_bench [--mb N] [--pairs N] [--built]");
+        }
+    }
+    return options;
 }
 
 } // namespace
@@ -164,59 +303,27 @@ int main(int argc, char** argv) {
     if (mode == "--call" || mode == "--baseline") {
         return child(mode == "--call");
     }
-    const int megabytes = mode == "--mb" && argc > 2 ? std::atoi(argv[2]) : 50;
-
-    char pattern[] = "/tmp/kva_shop_bench_XXXXXX";
-    const fs::path folder = mkdtemp(pattern);
-    Simulator sim(folder, megabytes);
-    std::ofstream(folder / "kva_config.ini")
-        << "[kva_url]\nUrl=http://127.0.0.1:" << sim.port << "\n[kva_timeout]\nEmpfang=120000\n";
-    fs::current_path(folder);
-    setenv("KORVANA_HOST_DIR", folder.c_str(), 1);
-
-    // Before the parent grows: a spawned child starts with the parent's peak size.
-    const std::string self = fs::canonical("/proc/self/exe").string();
-    const auto [callExit, callPeakKiB] = waitFor(spawn({self, "--call"}));
-    const auto [baseExit, basePeakKiB] = waitFor(spawn({self, "--baseline"}));
-    if (callExit != 0 || baseExit != 0) {
-        std::cerr << "the memory child failed\n";
+    try {
+        const Options options = parseOptions(argc, argv);
+        char pattern[] = "/tmp/kva_shop_bench_XXXXXX";
+        const fs::path folder = mkdtemp(pattern);
+        {
+            Simulator sim(folder, scenarioFor(options));
+            // A product beyond the default answer limit is measured with a limit above it.
+            std::ofstream(folder / "kva_config.ini")
+                << "[kva_url]\nUrl=" << sim.base() << "\n[kva_timeout]\nEmpfang=120000\n"
+                << "[kva_limit]\nAntwortMB=" << std::max(256, options.megabytes * 2) << "\n";
+            fs::current_path(folder);
+            setenv("KORVANA_HOST_DIR", folder.c_str(), 1);
+            callSequence(sim, folder);
+            largeAnswer(sim, folder, options);
+        }
+        std::error_code ignored;
+        fs::current_path("/");
+        fs::remove_all(folder, ignored);
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << '\n';
         return 1;
     }
-
-    auto client = makeClient();
-    // The first call builds the simulator's answer and loads the service description.
-    const std::size_t decoded = fetch(*client);
-    const double cpuBefore = cpuSeconds();
-    const double clientSeconds = bestOf([&] { fetch(*client); });
-    const double clientCpu = (cpuSeconds() - cpuBefore) / kRounds;
-
-    const std::string request = recordedRequest(sim, folder);
-    std::ofstream(folder / "request.xml", std::ios::binary) << request;
-    const double curlSeconds = bestOf([&] {
-        const pid_t pid =
-            spawn({"curl", "-s", "-o", "/dev/null", "-H", "Content-Type: text/xml; charset=utf-8",
-                   "-H", "SOAPAction: \"\"", "--data-binary",
-                   "@" + (folder / "request.xml").string(), sim.endpoint()});
-        if (waitFor(pid).first != 0) {
-            throw std::runtime_error("curl failed");
-        }
-    });
-
-    const double decodedMiB = static_cast<double>(decoded) / (1024 * 1024);
-    const double peakMiB = static_cast<double>(callPeakKiB) / 1024;
-    const double baseMiB = static_cast<double>(basePeakKiB) / 1024;
-    std::printf("product: %.1f MiB decoded, answer %.1f MiB of base64\n", decodedMiB,
-                decodedMiB * 4 / 3);
-    std::printf("time (best of %d):   getErgebnis %.3f s   curl %.3f s   ratio %.2f (aim <= 1.5)\n",
-                kRounds, clientSeconds, curlSeconds, clientSeconds / curlSeconds);
-    std::printf("client cpu per call: %.3f s\n", clientCpu);
-    std::printf("peak memory:         call process %.1f MiB, without the call %.1f MiB\n", peakMiB,
-                baseMiB);
-    std::printf("                     peak / decoded %.2f, (peak - baseline) / decoded %.2f "
-                "(aim <= 2)\n",
-                peakMiB / decodedMiB, (peakMiB - baseMiB) / decodedMiB);
-    std::error_code ignored;
-    fs::current_path("/");
-    fs::remove_all(folder, ignored);
     return 0;
 }

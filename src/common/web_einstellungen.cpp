@@ -1,5 +1,8 @@
 #include "common/web_einstellungen.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "common/konfiguration.h"
 #include "common/locale.h"
 
@@ -9,6 +12,20 @@ namespace {
 
 constexpr int kDefaultConnectTimeoutMs = 15000;
 constexpr int kDefaultReceiveTimeoutMs = 60000;
+// A whole exchange, also one whose answer drips in slowly.
+constexpr int kDefaultTotalTimeoutMs = 600000;
+// The largest answer: its decoded content must still fit a 32-bit process beside the host.
+constexpr int kDefaultMaxAnswerMB = 256;
+
+// "kva_limit"/"AntwortMB" in bytes; a size beyond what the address space can count is the
+// address space.
+std::size_t konfigurierteAntwortgrenze() {
+    constexpr std::size_t kMiB = 1024 * 1024;
+    const auto value = parseInt32(readKonfigurationswert("kva_limit", "AntwortMB", ""));
+    const auto megabytes =
+        static_cast<std::size_t>(value && *value > 0 ? *value : kDefaultMaxAnswerMB);
+    return std::min(megabytes, SIZE_MAX / kMiB) * kMiB;
+}
 
 } // namespace
 
@@ -38,6 +55,8 @@ platform::HttpOptions webHttpOptions(const std::string& proxy) {
     options.proxy = proxy;
     options.connectTimeoutMs = konfigurierteZeitgrenze("Verbindung", kDefaultConnectTimeoutMs);
     options.receiveTimeoutMs = konfigurierteZeitgrenze("Empfang", kDefaultReceiveTimeoutMs);
+    options.totalTimeoutMs = konfigurierteZeitgrenze("Gesamt", kDefaultTotalTimeoutMs);
+    options.maxBodyBytes = konfigurierteAntwortgrenze();
     options.extraCaFile = readKonfigurationswert("kva_web", "CaDatei", "");
     return options;
 }

@@ -20,13 +20,14 @@ std::string shopWebAdresse(const std::string& path);
 // "https://" + shopLinkHost() + path.
 std::string shopLinkAdresse(const std::string& path);
 
-// A time-out of section "kva_timeout" ("Verbindung", "Empfang") in milliseconds; the default
-// when the key is missing, not a number or not positive.
+// A time-out of section "kva_timeout" ("Verbindung", "Empfang", "Gesamt") in milliseconds; the
+// default when the key is missing, not a number or not positive.
 int konfigurierteZeitgrenze(const char* key, int defaultMs);
 
-// Options of a request to the shop's web site: the configured time-outs, the proxy
-// ("host:port", empty for the system's settings) and, on Linux, "kva_web"/"CaDatei", a PEM file
-// of authorities trusted beside the system's roots.
+// Options of a request to the shop's web site: the configured time-outs (the whole exchange
+// included), the largest answer ("kva_limit"/"AntwortMB", in MiB), the proxy ("host:port", empty
+// for the system's settings) and, on Linux, "kva_web"/"CaDatei", a PEM file of authorities
+// trusted beside the system's roots.
 platform::HttpOptions webHttpOptions(const std::string& proxy);
 
 } // namespace kva

@@ -1,12 +1,15 @@
 #pragma once
-// HTTP(S) client port. Every exchange has a connection and a receive time-out, so a dead shop
-// never hangs the host. Failures raise KvaError with a German text; the texts contain the words
-// the entry points map to the offline message: "Zeitlimit" for a time-out.
+// HTTP(S) client port. Every exchange has a connection and a receive time-out and an overall
+// deadline, so a dead or dripping shop never holds the host. Failures raise KvaError with a
+// German text; the texts contain the words the entry points map to the offline message:
+// "Zeitlimit" for a time-out.
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "common/error.h"
 #include "platform/input_stream.h"
 
 namespace kva::platform {
@@ -18,6 +21,10 @@ struct HttpOptions {
     int connectTimeoutMs = 15000;
     // Longest wait for the next piece of the answer.
     int receiveTimeoutMs = 60000;
+    // Longest time of a whole exchange, from sending the request to the answer's last byte.
+    int totalTimeoutMs = 600000;
+    // Largest answer body accepted, in bytes.
+    std::size_t maxBodyBytes = std::size_t{256} * 1024 * 1024;
     // A PEM file of certificate authorities trusted for https in addition to the system's
     // roots (Linux; tests trust a CA they made). Empty: the system's roots only. The Windows
     // implementation trusts the system's certificate store only and ignores it.
@@ -31,6 +38,19 @@ struct HttpRequest {
     std::string body;
 };
 
+// The body of an answer ended before it was complete: fewer bytes than its Content-Length, a
+// broken chunked encoding, or the connection lost in the middle of the body.
+class HttpCutOffError : public KvaError {
+public:
+    using KvaError::KvaError;
+};
+
+// The answer announced or brought more than HttpOptions::maxBodyBytes.
+class HttpTooLargeError : public KvaError {
+public:
+    using KvaError::KvaError;
+};
+
 // The answer of an exchange; its body is read as a stream while it arrives.
 class HttpResponse : public InputStream {
 public:
@@ -39,7 +59,23 @@ public:
     virtual std::string header(const std::string& name) const = 0;
 };
 
-// Sends the request and returns once the status line and headers have arrived.
+// Exchanges that share kept-alive connections: the requests of one exported call go over one
+// connection per server. One exchange at a time: the previous response must be destroyed before
+// the next send, and no response may outlive its session.
+class HttpSession {
+public:
+    virtual ~HttpSession() = default;
+    // Sends the request and returns once the status line and headers have arrived.
+    virtual std::unique_ptr<HttpResponse> send(const HttpRequest& request,
+                                               const HttpOptions& options) = 0;
+};
+
+std::unique_ptr<HttpSession> createHttpSession();
+
+// One exchange in a session of its own.
 std::unique_ptr<HttpResponse> httpSend(const HttpRequest& request, const HttpOptions& options);
+
+// The text of a size refusal, shared by both targets.
+std::string tooLargeText(std::size_t maxBodyBytes);
 
 } // namespace kva::platform

@@ -54,11 +54,16 @@ const std::string& WebShopAbrechnungWS::resolveEndpoint() {
         throw KvaError(wsdlFailure("HTTP-Status " + std::to_string(response->status()) + suffix));
     }
     TransportStream body(*response, suffix);
+    std::string endpoint;
     try {
-        endpoint_ = readWsdlEndpoint(body, kServiceName, kPortName);
+        endpoint = readWsdlEndpoint(body, kServiceName, kPortName);
     } catch (const TransportError& e) {
         throw KvaError(wsdlFailure(e.what()));
     }
+    if (!body.cutOff().empty()) {
+        throw KvaError(wsdlFailure(body.cutOff() + suffix));
+    }
+    endpoint_ = endpoint;
     return endpoint_;
 }
 
@@ -81,13 +86,16 @@ void WebShopAbrechnungWS::exchange(const char* operation,
     std::unique_ptr<platform::HttpResponse> response;
     try {
         response = transport_->send(request);
+    } catch (const platform::HttpTooLargeError&) {
+        // The shop was reached: its answer is refused, with a message of its own.
+        throw;
     } catch (const KvaError& e) {
         throw TransportError(e.what() + info.suffix);
     }
     info.httpStatus = response->status();
     info.contentType = response->header("Content-Type");
     TransportStream body(*response, info.suffix);
-    readSoapResponse(body, operation, info, readResponse);
+    readAnswer(body, [&] { readSoapResponse(body, operation, info, readResponse); });
 }
 
 // A missing boolean or status result would read as false or "OK" and pass for an answer, so

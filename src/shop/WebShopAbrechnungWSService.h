@@ -20,19 +20,25 @@ class FieldWriter;
 class SoapReader;
 
 // The HTTP transport the proxy sends through. Its options hold the proxy ("host:port", empty
-// for the system's settings) and the time-outs; the shop client sets the proxy.
+// for the system's settings), the time-outs and the size limit; the shop client sets the proxy.
+// Its exchanges share one HTTP session, so the calls of one client reuse one connection.
 class HttpTransport {
 public:
-    // The options of every request to the shop's site (webHttpOptions): the time-outs of
-    // "kva_config.ini" and the extra trusted authorities.
+    // The options of every request to the shop's site (webHttpOptions): the time-outs, the
+    // answer limit and the extra trusted authorities of "kva_config.ini".
     HttpTransport();
-    explicit HttpTransport(platform::HttpOptions options) : options(std::move(options)) {}
-    virtual ~HttpTransport() = default;
+    explicit HttpTransport(platform::HttpOptions options);
+    virtual ~HttpTransport();
+    HttpTransport(const HttpTransport&) = delete;
+    HttpTransport& operator=(const HttpTransport&) = delete;
 
     // Sends one exchange with the current options.
     virtual std::unique_ptr<platform::HttpResponse> send(const platform::HttpRequest& request);
 
     platform::HttpOptions options;
+
+private:
+    std::unique_ptr<platform::HttpSession> session_;
 };
 
 class WebShopAbrechnungWS {

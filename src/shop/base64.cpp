@@ -1,8 +1,11 @@
 #include "shop/base64.h"
 
+#include <algorithm>
 #include <array>
 
 #include "common/error.h"
+#include "platform/memory_advice.h"
+#include "shop/base64_wide.h"
 
 namespace kva::shop {
 namespace {
@@ -49,7 +52,9 @@ constexpr std::array<std::uint32_t, 256> kPlace3 = makePlaceTable(0);
 // Decodes whole groups without white space or padding, the bulk of a large document, and
 // returns how many it decoded; it stops before the first group with any other character.
 std::size_t decodeGroups(const unsigned char* in, std::size_t groups, std::uint8_t* out) {
-    std::size_t done = 0;
+    std::size_t done = decodeWideGroups(in, groups, out);
+    in += done * 4;
+    out += done * 3;
     for (; done < groups; ++done, in += 4, out += 3) {
         const std::uint32_t n = kPlace0[in[0]] | kPlace1[in[1]] | kPlace2[in[2]] | kPlace3[in[3]];
         if (n >= kNotSextet) {
@@ -99,7 +104,9 @@ void Base64Decoder::feed(std::string_view piece) {
     const auto* const end = in + piece.size();
     // Room for every group the piece can complete; what is not used is cut off again below.
     const std::size_t used = output_.size();
-    output_.resize(used + (piece.size() + static_cast<std::size_t>(count_)) / 4 * 3);
+    const std::size_t needed = used + (piece.size() + static_cast<std::size_t>(count_)) / 4 * 3;
+    reserveFor(needed);
+    output_.resize(needed);
     std::uint8_t* out = output_.data() + used;
     while (in != end) {
         if (count_ == 0 && !ended_) {
@@ -116,6 +123,25 @@ void Base64Decoder::feed(std::string_view piece) {
         }
     }
     output_.resize(static_cast<std::size_t>(out - output_.data()));
+}
+
+void Base64Decoder::reserveFor(std::size_t needed) {
+    // Data received so far up to this size is taken as a sign that the announcement is meant.
+    constexpr std::size_t kFirstStep = 4 * 1024 * 1024;
+    constexpr std::size_t kLargeBlock = 4 * 1024 * 1024;
+    const std::size_t capacity = output_.capacity();
+    if (needed <= capacity) {
+        return;
+    }
+    std::size_t target = std::max(needed, capacity + capacity / 2);
+    if (needed <= expected_) {
+        target =
+            capacity < kFirstStep ? std::min(expected_, std::max(needed, kFirstStep)) : expected_;
+    }
+    output_.reserve(target);
+    if (target >= kLargeBlock) {
+        platform::adviseLargeBlock(output_.data(), output_.capacity());
+    }
 }
 
 bool Base64Decoder::step(std::uint8_t value, std::uint8_t*& out) {

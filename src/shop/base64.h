@@ -12,7 +12,11 @@ std::string base64Encode(const std::vector<std::uint8_t>& bytes);
 
 class Base64Decoder {
 public:
-    explicit Base64Decoder(std::vector<std::uint8_t>& output) : output_(output) {}
+    // expectedSize: what the output may grow to as far as the answer's announced size tells
+    // (0 when unknown). The output reserves it once enough data has arrived to show that the
+    // announcement is meant, so a shop that announces much and sends little holds little.
+    explicit Base64Decoder(std::vector<std::uint8_t>& output, std::size_t expectedSize = 0)
+        : output_(output), expected_(expectedSize) {}
     // Decodes a piece; white space is skipped, up to three characters wait for the next piece.
     // Raises KvaError on a character outside the alphabet or data after the padding.
     void feed(std::string_view piece);
@@ -20,10 +24,13 @@ public:
     void finish();
 
 private:
+    // Room for needed bytes, reserved in few steps that follow the data received.
+    void reserveFor(std::size_t needed);
     // One character outside the fast path; false when it is not allowed here.
     bool step(std::uint8_t value, std::uint8_t*& out);
 
     std::vector<std::uint8_t>& output_;
+    std::size_t expected_;
     std::uint32_t group_ = 0;
     int count_ = 0;   // characters in group_
     int padding_ = 0; // "=" seen in the current group

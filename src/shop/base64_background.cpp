@@ -4,7 +4,10 @@ namespace kva::shop {
 namespace {
 
 // Pieces waiting for the decoder; bounds the memory the hand-over takes.
-constexpr std::size_t kMaxPending = 16;
+constexpr std::size_t kMaxPending = 32;
+
+// Text beyond this size is decoded on the second thread.
+constexpr std::size_t kBackgroundFrom = 1024 * 1024;
 
 } // namespace
 
@@ -21,6 +24,16 @@ void Base64BackgroundDecoder::feed(std::string piece) {
     raiseFailure();
     pending_.push_back(std::move(piece));
     changed_.notify_all();
+}
+
+std::string Base64BackgroundDecoder::spare() {
+    std::lock_guard lock(mutex_);
+    if (spares_.empty()) {
+        return {};
+    }
+    std::string buffer = std::move(spares_.back());
+    spares_.pop_back();
+    return buffer;
 }
 
 void Base64BackgroundDecoder::finish() {
@@ -74,9 +87,55 @@ void Base64BackgroundDecoder::run() {
             break;
         }
         lock.lock();
+        if (spares_.size() < kMaxPending) {
+            spares_.push_back(std::move(piece));
+        }
     }
     done_ = true;
     changed_.notify_all();
+}
+
+void Base64Sink::count(std::size_t size) {
+    received_ += size;
+    if (!background_ && received_ >= kBackgroundFrom) {
+        background_.emplace(decoder_);
+    }
+}
+
+void Base64Sink::feed(std::string_view piece) {
+    if (background_) {
+        std::string copy = spare();
+        copy.assign(piece);
+        background_->feed(std::move(copy));
+        return;
+    }
+    decoder_.feed(piece);
+    count(piece.size());
+}
+
+void Base64Sink::feed(std::string&& piece) {
+    if (background_) {
+        background_->feed(std::move(piece));
+        return;
+    }
+    decoder_.feed(piece);
+    count(piece.size());
+    spare_ = std::move(piece);
+}
+
+std::string Base64Sink::spare() {
+    if (background_) {
+        return background_->spare();
+    }
+    return std::move(spare_);
+}
+
+void Base64Sink::finish() {
+    if (background_) {
+        background_->finish();
+        return;
+    }
+    decoder_.finish();
 }
 
 } // namespace kva::shop

@@ -1,12 +1,15 @@
 #pragma once
 // Decodes base64 text on a second thread while the caller goes on reading the document, so
-// that parsing and decoding a large product run at the same time.
+// that reading and decoding a large product run at the same time.
 #include <condition_variable>
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "shop/base64.h"
 
@@ -25,6 +28,9 @@ public:
     // Hands a piece over, waiting while too many are queued. Raises the decoder's KvaError once
     // it is known.
     void feed(std::string piece);
+    // A buffer of a piece already decoded, for the next piece to be read into (empty when none
+    // is back yet): a large document then runs through the same few buffers.
+    std::string spare();
     // Waits until every piece is decoded; raises the decoder's KvaError.
     void finish();
 
@@ -37,10 +43,33 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<std::string> pending_;
+    std::vector<std::string> spares_;
     bool closing_ = false;
     bool done_ = false;
     std::exception_ptr failure_;
     std::thread worker_;
+};
+
+// Where the base64 text of one element goes, in pieces borrowed or handed over: decoded at once
+// while the text is small, on the second thread once it has grown large.
+class Base64Sink {
+public:
+    explicit Base64Sink(Base64Decoder& decoder) : decoder_(decoder) {}
+
+    void feed(std::string_view piece);
+    void feed(std::string&& piece);
+    // A buffer to read the next piece into (see Base64BackgroundDecoder::spare).
+    std::string spare();
+    // Decodes what is left; raises the decoder's KvaError.
+    void finish();
+
+private:
+    void count(std::size_t size);
+
+    Base64Decoder& decoder_;
+    std::size_t received_ = 0;
+    std::string spare_;
+    std::optional<Base64BackgroundDecoder> background_;
 };
 
 } // namespace kva::shop

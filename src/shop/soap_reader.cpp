@@ -6,23 +6,13 @@
 #include "common/error.h"
 #include "shop/base64.h"
 #include "shop/base64_background.h"
+#include "shop/base64_run_bypass.h"
+#include "shop/soap_transport.h"
 
 namespace kva::shop {
 namespace {
 
 constexpr const char* kInstanceNamespace = "http://www.w3.org/2001/XMLSchema-instance";
-
-// Text beyond this size is decoded on a second thread while the document is read on.
-constexpr std::size_t kBackgroundFrom = 1024 * 1024;
-
-// A byte array reserves at most this much ahead, whatever size the answer announces.
-constexpr std::size_t kMaxReserve = 256 * 1024 * 1024;
-
-// Room for what base64 text of the whole input could decode to, taken at once: growing step by
-// step would copy a large product several times and touch about twice its memory.
-void reserveForInput(std::vector<std::uint8_t>& output, std::size_t inputSize) {
-    output.reserve(std::min(inputSize / 4 * 3, kMaxReserve));
-}
 
 // A small array in a large answer gives back what it reserved beyond its bytes.
 void releaseUnused(std::vector<std::uint8_t>& output) {
@@ -38,6 +28,7 @@ platform::XmlEvent SoapReader::advance() {
     switch (event) {
     case platform::XmlEvent::StartElement:
         open_.push_back(xml_.localName());
+        ++starts_;
         break;
     case platform::XmlEvent::EndElement:
         if (!open_.empty()) {
@@ -50,7 +41,7 @@ platform::XmlEvent SoapReader::advance() {
             for (const auto& name : open_) {
                 names += names.empty() ? name : ", " + name;
             }
-            throw KvaError("Die folgenden Tags wurden nicht geschlossen: " + names);
+            throw KvaError(kNichtGeschlossen + names);
         }
         break;
     case platform::XmlEvent::Text:
@@ -83,18 +74,25 @@ std::string SoapReader::currentName() const {
     return open_.empty() ? std::string() : open_.back();
 }
 
-std::string SoapReader::readText() {
+std::string SoapReader::readText(std::size_t maxBytes) {
     std::string text;
     std::string owner = currentName();
     for (;;) {
         switch (advance()) {
         case platform::XmlEvent::Text:
-            text += xml_.text();
+            if (text.size() < maxBytes) {
+                std::size_t take = std::min(xml_.text().size(), maxBytes - text.size());
+                while (take < xml_.text().size() && take > 0 &&
+                       (static_cast<unsigned char>(xml_.text()[take]) & 0xC0) == 0x80) {
+                    --take;
+                }
+                text.append(xml_.text(), 0, take);
+            }
             break;
         case platform::XmlEvent::StartElement:
             throw KvaError("Das Element \"" + owner +
-                           "\" der Antwort enthält das unerwartete Element \"" + xml_.localName() +
-                           "\".");
+                           "\" der Antwort enthält das unerwartete Element \"" +
+                           readableShopText(xml_.localName()) + "\".");
         case platform::XmlEvent::EndElement:
         case platform::XmlEvent::End:
             return text;
@@ -113,36 +111,48 @@ std::string SoapReader::readAllText() {
     return text;
 }
 
+namespace {
+
+// Arms the bypass for the element being read and disarms it again, also on an error.
+class ArmedBypass {
+public:
+    ArmedBypass(Base64RunBypass* bypass, Base64Sink& sink, std::size_t ordinal) : bypass_(bypass) {
+        if (bypass_ != nullptr) {
+            bypass_->arm(&sink, ordinal);
+        }
+    }
+    ~ArmedBypass() {
+        if (bypass_ != nullptr) {
+            bypass_->arm(nullptr, 0);
+        }
+    }
+    ArmedBypass(const ArmedBypass&) = delete;
+    ArmedBypass& operator=(const ArmedBypass&) = delete;
+
+private:
+    Base64RunBypass* bypass_;
+};
+
+} // namespace
+
 void SoapReader::readBase64(std::vector<std::uint8_t>& output) {
-    reserveForInput(output, xml_.inputSizeHint());
-    Base64Decoder decoder(output);
-    std::optional<Base64BackgroundDecoder> background;
-    std::size_t received = 0;
+    // What base64 text of the whole input could decode to: the most this array can hold.
+    Base64Decoder decoder(output, xml_.inputSizeHint() / 4 * 3);
+    Base64Sink sink(decoder);
+    const ArmedBypass armed(bypass_, sink, starts_);
     std::string owner = currentName();
     for (;;) {
         switch (advance()) {
         case platform::XmlEvent::Text:
-            if (background) {
-                background->feed(xml_.takeText());
-                break;
-            }
-            decoder.feed(xml_.text());
-            received += xml_.text().size();
-            if (received >= kBackgroundFrom) {
-                background.emplace(decoder);
-            }
+            sink.feed(std::string_view(xml_.text()));
             break;
         case platform::XmlEvent::StartElement:
             throw KvaError("Das Element \"" + owner +
-                           "\" der Antwort enthält das unerwartete Element \"" + xml_.localName() +
-                           "\".");
+                           "\" der Antwort enthält das unerwartete Element \"" +
+                           readableShopText(xml_.localName()) + "\".");
         case platform::XmlEvent::EndElement:
         case platform::XmlEvent::End:
-            if (background) {
-                background->finish();
-            } else {
-                decoder.finish();
-            }
+            sink.finish();
             releaseUnused(output);
             return;
         }

@@ -9,9 +9,17 @@
 
 namespace kva::shop {
 
+// The start of the error of an answer that ends before its elements are closed.
+inline constexpr const char* kNichtGeschlossen = "Die folgenden Tags wurden nicht geschlossen: ";
+
+class Base64RunBypass;
+
 class SoapReader {
 public:
-    explicit SoapReader(platform::XmlReader& xml) : xml_(xml) {}
+    // bypass, when given, is the stream under xml that can hand base64 text straight to the
+    // decoder.
+    explicit SoapReader(platform::XmlReader& xml, Base64RunBypass* bypass = nullptr)
+        : xml_(xml), bypass_(bypass) {}
 
     // Moves to the next child element of the current element and opens it; false (and the
     // current element closed) when the current element ends. Text between elements is skipped.
@@ -28,8 +36,9 @@ public:
     // Whether the element opened last carries xsi:nil="true".
     bool isNil() const;
 
-    // The text of the current element up to its end; a child element is an error.
-    std::string readText();
+    // The text of the current element up to its end; a child element is an error. Text beyond
+    // maxBytes is read but not kept (cut at a character's start).
+    std::string readText(std::size_t maxBytes = std::string::npos);
     // The text of the current element and all its descendants, up to its end.
     std::string readAllText();
     // Decodes the base64 text of the current element while it streams in.
@@ -46,7 +55,10 @@ private:
     platform::XmlEvent advance();
 
     platform::XmlReader& xml_;
+    Base64RunBypass* bypass_;
     std::vector<std::string> open_;
+    // Start tags seen so far; the number of the element opened last.
+    std::size_t starts_ = 0;
 };
 
 } // namespace kva::shop

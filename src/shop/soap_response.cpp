@@ -1,6 +1,8 @@
 #include "shop/soap_response.h"
 
 #include "common/error.h"
+#include "platform/http.h"
+#include "shop/base64_run_bypass.h"
 #include "shop/soap_transport.h"
 
 namespace kva::shop {
@@ -11,8 +13,8 @@ constexpr const char* kEnvelopeNamespace = "http://schemas.xmlsoap.org/soap/enve
 // The shop did not answer the call (an error page, a proxy's page): a transport failure.
 [[noreturn]] void notSoap(const AnswerInfo& info) {
     throw TransportError("Die Antwort des Shops ist keine SOAP-Nachricht (HTTP-Status " +
-                         std::to_string(info.httpStatus) + ", Inhaltstyp \"" + info.contentType +
-                         "\")" + info.suffix);
+                         std::to_string(info.httpStatus) + ", Inhaltstyp \"" +
+                         readableShopText(info.contentType) + "\")" + info.suffix);
 }
 
 bool opensEnvelope(SoapReader& reader, const AnswerInfo& info) {
@@ -21,25 +23,32 @@ bool opensEnvelope(SoapReader& reader, const AnswerInfo& info) {
                reader.namespaceUri() == kEnvelopeNamespace;
     } catch (const TransportError&) {
         throw;
+    } catch (const platform::HttpTooLargeError&) {
+        throw;
     } catch (const KvaError&) {
         // Not XML at all (an HTML page, garbage).
         notSoap(info);
     }
 }
 
+// Enough bytes for the readable length in any script, and one character more to tell that the
+// text was longer.
+constexpr std::size_t kFaultTextBytes = (kReadableShopTextLength + 1) * 4;
+
 [[noreturn]] void raiseFault(SoapReader& reader) {
     std::string faultString;
     std::string faultCode;
     while (reader.nextChild()) {
         if (reader.name() == "faultstring") {
-            faultString = reader.readText();
+            faultString = reader.readText(kFaultTextBytes);
         } else if (reader.name() == "faultcode") {
-            faultCode = reader.readText();
+            faultCode = reader.readText(kFaultTextBytes);
         } else {
             reader.skip();
         }
     }
-    throw KvaError(!faultString.empty() ? faultString : "SOAP-Fehler " + faultCode);
+    throw KvaError(
+        readableShopText(!faultString.empty() ? faultString : "SOAP-Fehler " + faultCode));
 }
 
 // True when the operation's response element was read.
@@ -65,15 +74,18 @@ bool readBody(SoapReader& reader, const std::string& responseName,
 void readSoapResponse(platform::InputStream& body, const std::string& operation,
                       const AnswerInfo& info,
                       const std::function<void(SoapReader&)>& readResponse) {
+    Base64RunBypass bypass(body);
     std::unique_ptr<platform::XmlReader> xml;
     try {
-        xml = platform::createXmlReader(body);
+        xml = platform::createXmlReader(bypass);
     } catch (const TransportError&) {
+        throw;
+    } catch (const platform::HttpTooLargeError&) {
         throw;
     } catch (const KvaError&) {
         notSoap(info);
     }
-    SoapReader reader(*xml);
+    SoapReader reader(*xml, &bypass);
     if (!opensEnvelope(reader, info)) {
         notSoap(info);
     }

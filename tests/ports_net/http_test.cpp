@@ -159,20 +159,85 @@ TEST_F(HttpContract, StalledBodyTimesOutWhileReading) {
     EXPECT_LT(waited, std::chrono::milliseconds(3500));
 }
 
-TEST_F(HttpContract, BodyShorterThanAnnouncedIsAnError) {
-    auto response = httpSend(get(url("/truncated")), quick());
-    std::string body;
-    char piece[256];
-    try {
-        while (const std::size_t count = response->read(piece, sizeof piece)) {
-            body.append(piece, count);
+// However the body is cut below the XML (fewer bytes than announced, a reset in the middle, a
+// broken chunk), reading it ends in the cut-off error, and stays failed.
+TEST_F(HttpContract, BodyCutOffInAnyWayIsACutOffError) {
+    for (const std::string path : {"/truncated", "/reset", "/brokenchunk"}) {
+        SCOPED_TRACE(path);
+        if (path == "/brokenchunk" && runsUnderWine()) {
+            // Wine's WinHTTP ends a chunked body at a malformed chunk as if it were complete;
+            // Windows reports ERROR_WINHTTP_INVALID_SERVER_RESPONSE. The SOAP layer still sees
+            // the unclosed elements of such a body.
+            continue;
         }
-        FAIL() << "cut-off body accepted after " << body.size() << " bytes";
-    } catch (const KvaError& error) {
-        EXPECT_NE(std::string(error.what()), "");
+        auto response = httpSend(get(url(path)), quick());
+        EXPECT_EQ(response->status(), 200);
+        std::string body;
+        char piece[256];
+        try {
+            while (const std::size_t count = response->read(piece, sizeof piece)) {
+                body.append(piece, count);
+            }
+            ADD_FAILURE() << "cut-off body accepted after " << body.size() << " bytes";
+        } catch (const HttpCutOffError& error) {
+            EXPECT_NE(std::string(error.what()), "");
+        }
+        EXPECT_LE(body.size(), 100u);
+        EXPECT_THROW(response->read(piece, sizeof piece), HttpCutOffError);
     }
-    EXPECT_LE(body.size(), 100u);
-    EXPECT_THROW(response->read(piece, sizeof piece), KvaError);
+}
+
+// A server that sends one byte at a time, each within the receive time-out, still ends at the
+// exchange's deadline.
+TEST_F(HttpContract, DrippingBodyEndsAtTheDeadline) {
+    HttpOptions options = quick(5000);
+    options.totalTimeoutMs = 700;
+    const auto start = Clock::now();
+    const std::string failure = failureOf(get(url("/drip?ms=300")), options);
+    EXPECT_NE(failure.find("Zeitlimit"), std::string::npos) << failure;
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(3000));
+}
+
+// The size limit refuses an answer that announces more at once, and one without a length once
+// more than the limit has arrived; an answer of exactly the limit passes.
+TEST_F(HttpContract, AnswersBeyondTheSizeLimitAreRefused) {
+    HttpOptions options = quick();
+    options.maxBodyBytes = 100000;
+    EXPECT_THROW(httpSend(get(url("/big?bytes=100001")), options), HttpTooLargeError);
+    auto chunked = httpSend(get(url("/big?bytes=300000&chunked=1")), options);
+    EXPECT_THROW(readBody(*chunked), HttpTooLargeError);
+    auto exact = httpSend(get(url("/big?bytes=100000&chunked=1")), options);
+    EXPECT_EQ(readBody(*exact).size(), 100000u);
+}
+
+TEST_F(HttpContract, AnnouncedLengthIsTheSizeHint) {
+    auto response = httpSend(get(url("/big?bytes=123456")), quick());
+    EXPECT_EQ(response->sizeHint(), 123456u);
+    auto chunked = httpSend(get(url("/big?bytes=1000&chunked=1")), quick());
+    EXPECT_EQ(chunked->sizeHint(), 0u);
+}
+
+// The exchanges of one session go over one kept-alive connection (the server sees one client
+// port); a body left unread does not spoil the next exchange; separate sessions do not share.
+TEST_F(HttpContract, SessionKeepsOneConnection) {
+    auto session = createHttpSession();
+    const auto portOfExchange = [&](HttpSession& over) {
+        return readBody(*over.send(get(url("/port")), quick()));
+    };
+    const std::string first = portOfExchange(*session);
+    EXPECT_EQ(portOfExchange(*session), first);
+    HttpRequest post;
+    post.method = "POST";
+    post.url = url("/echo");
+    post.body = "x";
+    readBody(*session->send(post, quick()));
+    EXPECT_EQ(portOfExchange(*session), first);
+    session->send(get(url("/big?bytes=5000000")), quick());
+    EXPECT_FALSE(portOfExchange(*session).empty());
+    EXPECT_EQ(readBody(*session->send(get(url("/echo")), quick())).rfind("GET\n", 0), 0u);
+
+    auto other = createHttpSession();
+    EXPECT_NE(portOfExchange(*other), first);
 }
 
 TEST_F(HttpContract, RefusedConnectionNamesHostAndPort) {

@@ -222,6 +222,25 @@ TEST_F(Downloads, ImageNotReadyWritesNothingEvenWithADocument) {
     EXPECT_TRUE(dokumente().empty());
 }
 
+// An answer cut below its XML (fewer bytes than announced, a reset, a broken chunk) counts as a
+// cut-off answer too: the library's counter moves on, as it does only for those.
+TEST_F(Downloads, AnswersCutBelowTheXmlCountAsCutOff) {
+    for (const char* kind : {"shortbody", "reset", "brokenchunk"}) {
+        SCOPED_TRACE(kind);
+        sql("UPDATE KORVANA_PRODUKTE SET ABGESCHLOSSEN = 0 WHERE ID IN (9001, 9002)");
+        Json s = bereit();
+        s["faults"] = {{"getErgebnis", {{"kind", kind}, {"after", 4}, {"times", 1}}}};
+        auto& kva = verbinde(s);
+        ui_->clearRecords();
+        const int before = kva::session::abgeschnitteneDownloadAntworten();
+        kva.checkForDownloads(false, false, false);
+        EXPECT_NE(kva::session::abgeschnitteneDownloadAntworten(), before);
+        ASSERT_FALSE(gezeigt().empty());
+        EXPECT_TRUE(gezeigt().front().starts_with("message: Mindestens ein Produkt konnte nicht "))
+            << gezeigt().front();
+    }
+}
+
 TEST_F(Downloads, RedownloadFetchesThePickedFinishedProductsAgain) {
     auto& kva = verbinde(bereit());
     merkeDownloadfenster();

@@ -44,6 +44,9 @@ inline std::vector<ShopFault> shopFaults() {
             {"http500", {{"kind", "http500"}}},
             {"soapfault", {{"kind", "soapfault"}, {"faultstring", "Datenbank nicht erreichbar"}}},
             {"truncated", {{"kind", "truncated"}}},
+            {"shortbody", {{"kind", "shortbody"}}},
+            {"reset", {{"kind", "reset"}}},
+            {"brokenchunk", {{"kind", "brokenchunk"}}},
             {"garbage", {{"kind", "garbage"}}},
             {"html", {{"kind", "html"}}}};
 }

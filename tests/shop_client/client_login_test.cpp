@@ -68,14 +68,16 @@ TEST(ClientLogin, VersionTextComesBackAsItIs) {
 
 class ClientLoginFault : public testing::TestWithParam<ShopFault> {};
 
-// A failed answer is logged and counts as false; a call the shop did not answer at all (no
-// connection, time-out, an error page instead of SOAP) is no verdict on the login and reaches
-// the caller as a transport failure.
+// A failed or cut-off answer is logged and counts as false; a call the shop did not answer at
+// all (no connection, time-out, an error page instead of SOAP) is no verdict on the login and
+// reaches the caller as a transport failure.
 TEST_P(ClientLoginFault, LoginFailureIsLoggedAndFalseUnlessTheShopDidNotAnswer) {
     ShopSimulator sim(withFault(scenarioWithUser(), "isUserValid", GetParam().fault),
                       kShortTimeoutMs);
     auto client = clientFor();
-    const bool answered = GetParam().kind == "soapfault" || GetParam().kind == "truncated";
+    const std::string& kind = GetParam().kind;
+    const bool answered = kind == "soapfault" || kind == "truncated" || kind == "shortbody" ||
+                          kind == "reset" || kind == "brokenchunk";
     if (answered) {
         EXPECT_FALSE(client->isUserValid());
         EXPECT_NE(sim.logText().find("|error|"), std::string::npos) << sim.logText();

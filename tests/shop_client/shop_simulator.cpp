@@ -35,7 +35,8 @@ std::string readFile(const std::string& path) {
     return text.str();
 }
 
-ShopSimulator::ShopSimulator(const Json& scenario, int receiveTimeoutMs) {
+ShopSimulator::ShopSimulator(const Json& scenario, int receiveTimeoutMs,
+                             const std::string& settings) {
     char pattern[] = "/tmp/kva_shop_client_XXXXXX";
     if (!mkdtemp(pattern)) {
         throw std::runtime_error("mkdtemp failed");
@@ -72,7 +73,7 @@ ShopSimulator::ShopSimulator(const Json& scenario, int receiveTimeoutMs) {
     }
     writeFile(folder_ + "/kva_config.ini", "[kva_url]\nUrl=" + baseUrl() +
                                                "\n[kva_timeout]\nVerbindung=2000\nEmpfang=" +
-                                               std::to_string(receiveTimeoutMs) + "\n");
+                                               std::to_string(receiveTimeoutMs) + "\n" + settings);
     previousFolder_ = fs::current_path().string();
     fs::current_path(folder_);
     setenv("KORVANA_HOST_DIR", folder_.c_str(), 1);

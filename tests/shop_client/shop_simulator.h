@@ -13,8 +13,10 @@ using Json = nlohmann::ordered_json;
 
 class ShopSimulator {
 public:
-    // receiveTimeoutMs goes into kva_config.ini, so that delay faults end quickly.
-    explicit ShopSimulator(const Json& scenario, int receiveTimeoutMs = 2000);
+    // receiveTimeoutMs goes into kva_config.ini, so that delay faults end quickly; settings are
+    // further lines of kva_config.ini, after the section "kva_timeout".
+    explicit ShopSimulator(const Json& scenario, int receiveTimeoutMs = 2000,
+                           const std::string& settings = "");
     ~ShopSimulator();
     ShopSimulator(const ShopSimulator&) = delete;
     ShopSimulator& operator=(const ShopSimulator&) = delete;

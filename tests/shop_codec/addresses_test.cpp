@@ -74,16 +74,26 @@ TEST_F(AddressesTest, BaseAddressRules) {
     }
 }
 
-TEST_F(AddressesTest, TimeOutsComeFromConfigurationOrDefaults) {
+TEST_F(AddressesTest, TimeOutsAndLimitComeFromConfigurationOrDefaults) {
+    constexpr std::size_t kMiB = 1024 * 1024;
     write(current_, "");
-    write(host_, "[kva_timeout]\nVerbindung=2500\nEmpfang=lang\n");
+    write(host_, "[kva_timeout]\nVerbindung=2500\nEmpfang=lang\nGesamt=90000\n"
+                 "[kva_limit]\nAntwortMB=40\n");
     HttpTransport configured;
     EXPECT_EQ(configured.options.connectTimeoutMs, 2500);
     EXPECT_EQ(configured.options.receiveTimeoutMs, 60000);
+    EXPECT_EQ(configured.options.totalTimeoutMs, 90000);
+    EXPECT_EQ(configured.options.maxBodyBytes, 40 * kMiB);
+    write(host_, "[kva_timeout]\nGesamt=0\n[kva_limit]\nAntwortMB=-3\n");
+    HttpTransport invalid;
+    EXPECT_EQ(invalid.options.totalTimeoutMs, 600000);
+    EXPECT_EQ(invalid.options.maxBodyBytes, 256 * kMiB);
     fs::remove(current_ / "kva_config.ini");
     HttpTransport defaults;
     EXPECT_EQ(defaults.options.connectTimeoutMs, 15000);
     EXPECT_EQ(defaults.options.receiveTimeoutMs, 60000);
+    EXPECT_EQ(defaults.options.totalTimeoutMs, 600000);
+    EXPECT_EQ(defaults.options.maxBodyBytes, 256 * kMiB);
 }
 
 TEST_F(AddressesTest, FactoryLoadsServiceDescriptionFromConfiguredBaseOnce) {

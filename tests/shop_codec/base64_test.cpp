@@ -69,17 +69,20 @@ ByteArray sampleBytes(std::size_t size) {
     return bytes;
 }
 
-// Long text goes through the decoder's whole-group path; a character that breaks a group must
-// be handled the same wherever it falls in a group or a piece.
+// Long text goes through the decoder's whole-group and vector paths (32 characters at a time);
+// a character that breaks a group must be handled the same wherever it falls in a group, a
+// block of 32 or a piece. The odd characters sit next to the alphabet's edges.
 TEST(Base64Test, LongTextWithOneOddCharacterAtEveryPlace) {
     const ByteArray bytes = sampleBytes(300);
     const std::string text = base64Encode(bytes);
-    for (std::size_t at = 0; at <= 16; ++at) {
+    EXPECT_EQ(decodeInPieces(text, 1000), bytes);
+    for (std::size_t at = 0; at <= 40; ++at) {
         for (std::size_t piece : {7u, 64u, 1000u}) {
             std::string spaced = text;
             spaced.insert(at + 100, "\n");
             EXPECT_EQ(decodeInPieces(spaced, piece), bytes) << at << " / " << piece;
-            for (char odd : {'!', '=', '\0', '\xC3'}) {
+            for (char odd : {'!', '=', '\0', '\xC3', '*', ',', '-', '.', ':', '@', '[', '`', '{',
+                             '\x7F', '\xFF', '\xAB', '\xAF'}) {
                 std::string broken = text;
                 broken[at + 100] = odd;
                 EXPECT_THROW(decodeInPieces(broken, piece), KvaError) << at << " / " << piece;
@@ -94,6 +97,32 @@ TEST(Base64Test, RefusedPieceLeavesOnlyWholeDecodedBytes) {
     decoder.feed("Zm9vYmFy");
     EXPECT_THROW(decoder.feed("Zm9v!mFy"), KvaError);
     EXPECT_EQ(out, bytesOf("foobarfoo"));
+}
+
+} // namespace
+} // namespace kva::shop
+
+namespace kva::shop {
+namespace {
+
+// The announced size is reserved once the data has shown that it is meant: a shop that announces
+// much and sends little holds little; a product that comes as announced is reserved once.
+TEST(Base64Test, ReservationFollowsTheDataReceived) {
+    constexpr std::size_t kMiB = 1024 * 1024;
+    const std::string text = base64Encode(sampleBytes(6 * kMiB));
+    ByteArray out;
+    Base64Decoder decoder(out, 100 * kMiB);
+    decoder.feed(std::string_view(text).substr(0, 4000));
+    EXPECT_LE(out.capacity(), 4 * kMiB);
+    decoder.feed(std::string_view(text).substr(4000));
+    EXPECT_EQ(out.capacity(), 100 * kMiB);
+    EXPECT_EQ(out, sampleBytes(6 * kMiB));
+
+    ByteArray unannounced;
+    Base64Decoder growing(unannounced);
+    growing.feed(text);
+    EXPECT_EQ(unannounced.size(), 6 * kMiB);
+    EXPECT_LE(unannounced.capacity(), 9 * kMiB);
 }
 
 } // namespace

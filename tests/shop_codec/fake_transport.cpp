@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "common/error.h"
 
@@ -17,6 +18,15 @@ public:
     }
     std::size_t read(char* buffer, std::size_t size) override {
         std::size_t count = std::min({size, answer_.chunk, answer_.body.size() - position_});
+        if (count == 0 && !answer_.cutOff.empty()) {
+            throw platform::HttpCutOffError(answer_.cutOff);
+        }
+        if (count == 0 && !answer_.tooLarge.empty()) {
+            throw platform::HttpTooLargeError(answer_.tooLarge);
+        }
+        if (count == 0 && answer_.outOfMemory) {
+            throw std::bad_alloc();
+        }
         std::memcpy(buffer, answer_.body.data() + position_, count);
         position_ += count;
         return count;

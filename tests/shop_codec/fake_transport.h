@@ -16,6 +16,11 @@ struct CannedAnswer {
     std::size_t chunk = 4096;
     // Raised by send instead of answering, when not empty.
     std::string failure;
+    // How the body ends once handed out: regularly, cut off at the HTTP level (this text), past
+    // the size limit (this text), or with the process out of memory.
+    std::string cutOff;
+    std::string tooLarge;
+    bool outOfMemory = false;
 };
 
 class FakeTransport : public HttpTransport {

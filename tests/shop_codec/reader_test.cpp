@@ -214,6 +214,71 @@ TEST_F(ReaderTest, TruncatedAnswerNamesOpenElementsInnermostLast) {
               "Die folgenden Tags wurden nicht geschlossen: Envelope");
 }
 
+// A body cut at the HTTP level ends in the error of an answer whose XML ends early, wherever the
+// cut falls: before the first element, inside a tag, inside a text, after the last end tag.
+TEST_F(ReaderTest, AnswerCutAtTheHttpLevelGivesTheNotClosedError) {
+    const std::string full = response("getVersion", "<return>1.0</return>");
+    const std::string reason = "Die Antwort von shop.test:80 wurde vorzeitig beendet";
+    struct Case {
+        std::size_t length;
+        const char* expected;
+    };
+    for (const Case& c :
+         {Case{0, "Die folgenden Tags wurden nicht geschlossen: keine ("},
+          Case{full.find("<S:Body>") + 4,
+               "Die folgenden Tags wurden nicht geschlossen: Envelope ("},
+          Case{full.find(">1.0<") + 2,
+               "Die folgenden Tags wurden nicht geschlossen: Envelope, Body, getVersionResponse, "
+               "return ("},
+          Case{full.size(), "Die folgenden Tags wurden nicht geschlossen: keine ("}}) {
+        CannedAnswer cut{200, "text/xml", full.substr(0, c.length), 7};
+        cut.cutOff = reason;
+        transport->answers.push_back(cut);
+        const std::string message = errorOf([&] { proxy->getVersion(); });
+        EXPECT_THAT(message, StartsWith(c.expected)) << c.length;
+        EXPECT_THAT(message, HasSubstr(reason)) << c.length;
+    }
+}
+
+TEST_F(ReaderTest, LongFaultStringIsCutToAReadableLength) {
+    std::string text;
+    for (int i = 0; i < 20000; ++i) {
+        text += "Fehler \xC3\xBC ";
+    }
+    answer(envelope("<S:Fault><faultcode>S:Server</faultcode><faultstring>" + text +
+                    "</faultstring></S:Fault>"),
+           500);
+    const std::string message = errorOf([&] { proxy->isUserValid(bd); });
+    EXPECT_THAT(message, StartsWith("Fehler \xC3\xBC Fehler"));
+    EXPECT_THAT(message, HasSubstr("(gekürzt)"));
+    EXPECT_LT(message.size(), 1200u);
+    const std::string shortFault = "Benutzer gesperrt";
+    answer(envelope("<S:Fault><faultstring>" + shortFault + "</faultstring></S:Fault>"), 500);
+    EXPECT_EQ(errorOf([&] { proxy->isUserValid(bd); }), shortFault);
+}
+
+// An answer that grows past the size limit, wherever the reader stands, ends with the limit's
+// own text, without the words of an unreachable shop.
+TEST_F(ReaderTest, AnswerPastTheSizeLimitEndsWithTheLimitsText) {
+    const std::string full = response("getVersion", "<return>1.0</return>");
+    const std::string limit = "Die Antwort des Servers ist größer als die erlaubten 1 MB";
+    for (std::size_t length : {std::size_t{0}, full.find("<return>") + 9}) {
+        CannedAnswer big{200, "text/xml", full.substr(0, length), 4096};
+        big.tooLarge = limit;
+        transport->answers.push_back(big);
+        EXPECT_EQ(errorOf([&] { proxy->getVersion(); }), limit) << length;
+    }
+}
+
+TEST_F(ReaderTest, OutOfMemoryIsAGermanError) {
+    const std::string full = response("getVersion", "<return>1.0</return>");
+    CannedAnswer big{200, "text/xml", full.substr(0, full.find("1.0")), 4096};
+    big.outOfMemory = true;
+    transport->answers.push_back(big);
+    EXPECT_THAT(errorOf([&] { proxy->getVersion(); }),
+                StartsWith("Für die Antwort des Shops reicht der Arbeitsspeicher nicht aus."));
+}
+
 TEST_F(ReaderTest, WrongValuesAreGermanErrors) {
     struct Case {
         const char* operation;
@@ -324,6 +389,84 @@ TEST_F(ReaderTest, LargeBase64DecodedAlongsideTheParser) {
             EXPECT_EQ(errorOf([&] { proxy->getPdfNachweis(bd, "t", "", true); }), c.error);
         }
     }
+}
+
+} // namespace
+} // namespace kva::shop::test
+
+namespace kva::shop::test {
+namespace {
+
+// Large base64 text goes to the decoder past the parser; whatever markup stands around it, the
+// record must be the one the parser alone would give.
+TEST_F(ReaderTest, LargeBase64BesideAnyMarkupIsReadAsTheParserReadsIt) {
+    ByteArray product(600000);
+    ByteArray report(200000);
+    for (std::size_t i = 0; i < product.size(); ++i) {
+        product[i] = static_cast<std::uint8_t>(i * 31 + i / 97);
+    }
+    for (std::size_t i = 0; i < report.size(); ++i) {
+        report[i] = static_cast<std::uint8_t>(i * 5 + 3);
+    }
+    const std::string text = base64Encode(product);
+    const std::string reportText = base64Encode(report);
+    // Long text that looks like base64 but is a date text field.
+    const std::string lookalike(6000, 'Q');
+    const std::size_t plus = text.find('+', 70000);
+    ASSERT_NE(plus, std::string::npos);
+    struct Case {
+        const char* name;
+        std::string beforeErgebnis;
+        std::string ergebnisTag;
+        std::string ergebnisText;
+        std::size_t chunk;
+    };
+    const Case cases[] = {
+        {"plain", "", "<ergebnis>", text, 65536},
+        {"small reads", "", "<ergebnis>", text, 7},
+        {"comment with tags before", "<!-- <ergebnis> > ' \" --><?pi <ergebnis>?>", "<ergebnis>",
+         text, 65536},
+        {"attribute holding a '>'", "", "<ergebnis note=\"a>b\" other='>'>", text, 65536},
+        {"character reference inside", "", "<ergebnis>",
+         text.substr(0, plus) + "&#43;" + text.substr(plus + 1), 65536},
+        {"CDATA section inside", "", "<ergebnis>",
+         text.substr(0, 90000) + "<![CDATA[" + text.substr(90000, 300000) + "]]>" +
+             text.substr(390000),
+         4096},
+        {"line breaks", "", "<ergebnis>\r\n",
+         text.substr(0, 200000) + "\r\n  " + text.substr(200000) + "\n", 65536},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        answer(response("getErgebnis", "<return><status>OK</status><aktualitaet>" + lookalike +
+                                           "</aktualitaet>" + c.beforeErgebnis + c.ergebnisTag +
+                                           c.ergebnisText + "</ergebnis><report>" + reportText +
+                                           "</report></return>"),
+               200, "text/xml", c.chunk);
+        const auto karte = proxy->getErgebnis(bd, "t", "z", "PNG");
+        ASSERT_TRUE(karte && karte->ergebnis && karte->report && karte->aktualitaet);
+        EXPECT_EQ(*karte->aktualitaet, lookalike);
+        EXPECT_TRUE(*karte->ergebnis == product);
+        EXPECT_TRUE(*karte->report == report);
+    }
+}
+
+// An answer cut in the middle of large base64 text, in its XML or below it, names the elements
+// it left open.
+TEST_F(ReaderTest, AnswerCutInsideLargeBase64NamesTheOpenElements) {
+    const std::string text = base64Encode(ByteArray(900000, 0x5A));
+    const std::string full =
+        response("getErgebnis", "<return><ergebnis>" + text + "</ergebnis></return>");
+    const std::string cut = full.substr(0, full.size() / 2);
+    const std::string open = "Die folgenden Tags wurden nicht geschlossen: Envelope, Body, "
+                             "getErgebnisResponse, return, ergebnis";
+    answer(cut, 200, "text/xml", 65536);
+    EXPECT_EQ(errorOf([&] { proxy->getErgebnis(bd, "t", "z", "PNG"); }), open);
+    CannedAnswer belowXml{200, "text/xml", cut, 65536};
+    belowXml.cutOff = "Verbindung unterbrochen";
+    transport->answers.push_back(belowXml);
+    EXPECT_EQ(errorOf([&] { proxy->getErgebnis(bd, "t", "z", "PNG"); }),
+              open + " (Verbindung unterbrochen)");
 }
 
 } // namespace

@@ -12,8 +12,12 @@
 //   /status/<n>      answers with status n
 //   /slow?ms=<n>     waits n ms before the headers
 //   /stall           sends the headers, then no data
-//   /big?bytes=<n>   streams n bytes: byte i is 'a' + i % 26
+//   /big?bytes=<n>   streams n bytes: byte i is 'a' + i % 26 (&chunked=1: without a length)
+//   /port            the client's port number: requests of one connection share it
 //   /truncated       announces 1000 bytes, sends 100 and closes
+//   /reset           announces 1000 bytes, sends 100 and resets the connection
+//   /brokenchunk     a chunked body whose second chunk is no chunk
+//   /drip?ms=<n>     "drip" one byte every n ms
 #include <httplib.h>
 
 #include <algorithm>
@@ -23,6 +27,8 @@
 #include <memory>
 #include <string>
 #include <thread>
+
+#include "../common/connection_socket.h"
 
 namespace {
 
@@ -82,23 +88,47 @@ void addOriginRoutes(httplib::Server& server) {
     });
     server.Get("/big", [](const httplib::Request& request, httplib::Response& response) {
         const std::size_t total = numberParameter(request, "bytes", 0);
+        const auto piece = [total](std::size_t offset, httplib::DataSink& sink) {
+            std::string part(std::min<std::size_t>(total - offset, 32 * 1024), '\0');
+            for (std::size_t i = 0; i < part.size(); ++i) {
+                part[i] = static_cast<char>('a' + (offset + i) % 26);
+            }
+            if (part.empty()) {
+                sink.done();
+                return true;
+            }
+            return sink.write(part.data(), part.size());
+        };
+        if (numberParameter(request, "chunked", 0) != 0) {
+            response.set_chunked_content_provider("application/octet-stream", piece);
+            return;
+        }
         response.set_content_provider(
             total, "application/octet-stream",
-            [](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                std::string piece(std::min<std::size_t>(length, 32 * 1024), '\0');
-                for (std::size_t i = 0; i < piece.size(); ++i) {
-                    piece[i] = static_cast<char>('a' + (offset + i) % 26);
-                }
-                return sink.write(piece.data(), piece.size());
+            [piece](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                return piece(offset, sink);
             });
     });
-    server.Get("/truncated", [](const httplib::Request&, httplib::Response& response) {
-        response.set_content_provider(1000, "text/plain",
-                                      [](std::size_t, std::size_t, httplib::DataSink& sink) {
-                                          const std::string part(100, 'x');
-                                          sink.write(part.data(), part.size());
-                                          return false;
-                                      });
+    server.Get("/port", [](const httplib::Request& request, httplib::Response& response) {
+        response.set_content(std::to_string(request.remote_port), "text/plain");
+    });
+    for (const char* kind : {"truncated", "reset", "brokenchunk"}) {
+        server.Get(std::string("/") + kind,
+                   [kind](const httplib::Request& request, httplib::Response& response) {
+                       const std::string mode = kind == std::string("truncated") ? "short" : kind;
+                       testservers::serveCutBody(request, response, mode, std::string(1000, 'x'),
+                                                 100, "text/plain");
+                   });
+    }
+    server.Get("/drip", [](const httplib::Request& request, httplib::Response& response) {
+        const auto pause = std::chrono::milliseconds(numberParameter(request, "ms", 200));
+        const std::string text = "drip";
+        response.set_content_provider(
+            text.size(), "text/plain",
+            [text, pause](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                std::this_thread::sleep_for(pause);
+                return sink.write(text.data() + offset, 1);
+            });
     });
 }
 

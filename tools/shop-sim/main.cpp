@@ -7,16 +7,16 @@
 // --port 0 (the default) picks a free port. The chosen port is printed as "PORT <n>" and, with
 // --port-file, written to FILE. With a certificate the web pages are also served over https on
 // a second port, printed as "TLSPORT <n>". See README.md for the scenario format.
-#include <sys/socket.h>
-
-#include <netinet/in.h>
-
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <iostream>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <thread>
 
+#include "../common/connection_socket.h"
 #include "fault_plan.h"
 #include "request_check.h"
 #include "request_log.h"
@@ -94,37 +94,6 @@ Json loadScenario(const std::string& file) {
     return Json::parse(in);
 }
 
-int localPort(int fd) {
-    sockaddr_storage address{};
-    socklen_t length = sizeof address;
-    if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
-        address.ss_family != AF_INET) {
-        return -1;
-    }
-    return ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port);
-}
-
-int peerPort(int fd) {
-    sockaddr_storage address{};
-    socklen_t length = sizeof address;
-    if (getpeername(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
-        address.ss_family != AF_INET) {
-        return -1;
-    }
-    return ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port);
-}
-
-// Drops the request's connection without an answer. The server library does not hand out its
-// socket, so the socket is found by the two port numbers of the connection.
-void dropConnection(const httplib::Request& request) {
-    for (int fd = 3; fd < 4096; ++fd) {
-        if (peerPort(fd) == request.remote_port && localPort(fd) == request.local_port) {
-            shutdown(fd, SHUT_RDWR);
-            return;
-        }
-    }
-}
-
 // Applies a fault of the scenario; false when the normal answer is to follow (after a delay).
 bool applyFault(const Json& fault, const httplib::Request& request, httplib::Response& response,
                 const shopsim::Answer& normal) {
@@ -134,8 +103,24 @@ bool applyFault(const Json& fault, const httplib::Request& request, httplib::Res
         return false;
     }
     if (kind == "refuse") {
-        dropConnection(request);
+        testservers::dropConnection(request);
         response.status = 500;
+        return true;
+    }
+    if (kind == "shortbody" || kind == "reset" || kind == "brokenchunk") {
+        const std::size_t sent = fault.value("bytes", normal.body.size() / 2);
+        testservers::serveCutBody(request, response, kind == "shortbody" ? "short" : kind,
+                                  normal.body, sent, normal.contentType);
+        return true;
+    }
+    if (kind == "drip") {
+        const auto pause = std::chrono::milliseconds(fault.value("ms", 200));
+        response.set_content_provider(
+            normal.body.size(), normal.contentType,
+            [body = normal.body, pause](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                std::this_thread::sleep_for(pause);
+                return sink.write(body.data() + offset, 1);
+            });
         return true;
     }
     if (kind == "http500") {
@@ -144,8 +129,15 @@ bool applyFault(const Json& fault, const httplib::Request& request, httplib::Res
                              "text/html");
     } else if (kind == "soapfault") {
         response.status = 500;
-        response.set_content(shopsim::faultEnvelope(fault.value("faultstring", "Interner Fehler")),
-                             "text/xml; charset=utf-8");
+        std::string text = fault.value("faultstring", "Interner Fehler");
+        // "repeat": n makes a fault string of n copies of the text.
+        const std::size_t copies = fault.value("repeat", 1);
+        text.reserve(text.size() * copies);
+        const std::string one = text;
+        for (std::size_t i = 1; i < copies; ++i) {
+            text += one;
+        }
+        response.set_content(shopsim::faultEnvelope(text), "text/xml; charset=utf-8");
     } else if (kind == "truncated") {
         // Cut inside the first result element, so that elements stay open.
         std::size_t cut = normal.body.find("<return");
@@ -164,6 +156,48 @@ bool applyFault(const Json& fault, const httplib::Request& request, httplib::Res
         throw std::runtime_error("unknown fault kind: " + kind);
     }
     return true;
+}
+
+// Faults that change how the normal answer is delivered.
+bool needsNormalAnswer(const std::string& kind) {
+    return kind == "truncated" || kind == "drip" || kind == "shortbody" || kind == "reset" ||
+           kind == "brokenchunk";
+}
+
+using SharedAnswer = std::shared_ptr<const shopsim::Answer>;
+
+// The answers already built, by request body, when the scenario asks for prebuilt answers: a
+// benchmark then measures the transfer, not the building of a large answer.
+class AnswerCache {
+public:
+    explicit AnswerCache(bool enabled) : enabled_(enabled) {}
+    SharedAnswer get(const std::string& request, const std::function<shopsim::Answer()>& build) {
+        if (!enabled_) {
+            return std::make_shared<const shopsim::Answer>(build());
+        }
+        std::lock_guard lock(mutex_);
+        auto found = answers_.find(request);
+        if (found == answers_.end()) {
+            found =
+                answers_.emplace(request, std::make_shared<const shopsim::Answer>(build())).first;
+        }
+        return found->second;
+    }
+
+private:
+    bool enabled_;
+    std::mutex mutex_;
+    std::map<std::string, SharedAnswer> answers_;
+};
+
+// Sends the answer from where it is held, without a copy of a large body.
+void reply(httplib::Response& response, const SharedAnswer& answer) {
+    response.status = answer->status;
+    response.set_content_provider(
+        answer->body.size(), answer->contentType,
+        [answer](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+            return sink.write(answer->body.data() + offset, length);
+        });
 }
 
 void reply(httplib::Response& response, const shopsim::Answer& answer) {
@@ -204,6 +238,10 @@ int main(int argc, char** argv) {
     }
     httplib::Server server;
     server.set_write_timeout(120, 0);
+    // Small answers go out at once; no wait for the acknowledgement of the headers.
+    server.set_tcp_nodelay(true);
+    // The calls of one exported call share one connection, as with the shop's server.
+    server.set_keep_alive_max_count(100);
     const int port = bindLoopback(server, options.port);
     if (port < 0) {
         std::cerr << "cannot bind a port\n";
@@ -228,33 +266,37 @@ int main(int argc, char** argv) {
                    }
                    reply(response, normal);
                });
+    AnswerCache cache(scenario.value("prebuilt", false));
     server.Post(proxied + shopsim::kServicePath, [&](const httplib::Request& request,
                                                      httplib::Response& response) {
+        const auto start = std::chrono::steady_clock::now();
         std::string problem;
         const auto soap = shopsim::parseSoapRequest(request.body, problem);
-        log.add(request, soap ? soap->operation : std::string());
+        const std::size_t entry = log.add(request, soap ? soap->operation : std::string());
+        const auto spent = [&] {
+            log.noteAnswerTime(entry, std::chrono::duration<double, std::milli>(
+                                          std::chrono::steady_clock::now() - start)
+                                          .count());
+        };
         if (soap) {
             problem = shopsim::recordProblem(soap->element);
         }
         if (!problem.empty()) {
             reply(response, {500, shopsim::faultEnvelope("Ungültige Anfrage: " + problem)});
-            return;
+            return spent();
         }
         auto fault = faults.take(soap->operation);
-        const bool delayOnly = fault && fault->value("kind", "") == "delay";
-        if (fault && !delayOnly && fault->value("kind", "") != "truncated") {
-            applyFault(*fault, request, response, {});
-            return;
+        const std::string kind = fault ? fault->value("kind", "") : "";
+        if (fault && !needsNormalAnswer(kind) && applyFault(*fault, request, response, {})) {
+            return spent();
         }
-        if (delayOnly) {
-            applyFault(*fault, request, response, {});
-        }
-        const shopsim::Answer normal = shop.answer(*soap);
-        if (fault && !delayOnly) {
-            applyFault(*fault, request, response, normal);
-            return;
+        const SharedAnswer normal = cache.get(request.body, [&] { return shop.answer(*soap); });
+        if (fault && needsNormalAnswer(kind)) {
+            applyFault(*fault, request, response, *normal);
+            return spent();
         }
         reply(response, normal);
+        spent();
     });
     server.Get("/__requests", [&](const httplib::Request&, httplib::Response& response) {
         response.set_content(log.dump(), "application/json");

@@ -8,7 +8,7 @@ RequestLog::RequestLog(const std::string& recordFile) {
     }
 }
 
-void RequestLog::add(const httplib::Request& request, const std::string& operation) {
+std::size_t RequestLog::add(const httplib::Request& request, const std::string& operation) {
     Json entry;
     entry["method"] = request.method;
     entry["path"] = request.path;
@@ -24,12 +24,19 @@ void RequestLog::add(const httplib::Request& request, const std::string& operati
         request.has_header("SOAPAction") ? Json(request.get_header_value("SOAPAction")) : Json();
     entry["operation"] = operation;
     entry["body"] = request.body;
+    entry["clientPort"] = request.remote_port;
     std::lock_guard lock(mutex_);
     if (file_.is_open()) {
         file_ << entry.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
         file_.flush();
     }
     entries_.push_back(std::move(entry));
+    return entries_.size() - 1;
+}
+
+void RequestLog::noteAnswerTime(std::size_t entry, double milliseconds) {
+    std::lock_guard lock(mutex_);
+    entries_[entry]["answerMs"] = milliseconds;
 }
 
 std::string RequestLog::dump() {

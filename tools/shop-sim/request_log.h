@@ -14,7 +14,11 @@ class RequestLog {
 public:
     // recordFile empty: kept in memory only.
     explicit RequestLog(const std::string& recordFile);
-    void add(const httplib::Request& request, const std::string& operation);
+    // Returns the entry's number for noteAnswerTime. Each entry names the client's port, so
+    // that the entries of one TCP connection share it.
+    std::size_t add(const httplib::Request& request, const std::string& operation);
+    // The time the simulator spent on the answer, in milliseconds.
+    void noteAnswerTime(std::size_t entry, double milliseconds);
     // All requests so far as a JSON array.
     std::string dump();
 

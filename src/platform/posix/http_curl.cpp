@@ -1,6 +1,7 @@
-// HTTP(S) exchanges on libcurl's multi interface, driven from the caller's thread: httpSend
-// pumps until the headers are in, read() pumps until the next piece of the body is in. The
-// body is held back by pausing the transfer, so memory stays at one small buffer.
+// HTTP(S) exchanges on libcurl's multi interface, driven from the caller's thread: send pumps
+// until the headers are in, read() pumps until the next piece of the body is in. The body is
+// held back by pausing the transfer, so memory stays at one small buffer. The multi handle of a
+// session keeps its connections alive, so the exchanges of a session share them.
 #include <curl/curl.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
@@ -29,6 +30,8 @@ constexpr std::size_t kReceiveBufferSize = 256 * 1024;
 constexpr std::size_t kBodyBufferLimit = 1024 * 1024;
 constexpr int kPollSliceMs = 100;
 const char* const kTimeoutText = "Das Zeitlimit für den Vorgang wurde überschritten.";
+const char* const kDeadlineText =
+    "Das Zeitlimit für den gesamten Vorgang wurde überschritten: die Antwort kam zu langsam.";
 
 void initializeCurl() {
     static std::once_flag once;
@@ -75,18 +78,41 @@ std::string hostAndPort(const std::string& url) {
     return result;
 }
 
+// The multi handle whose connection cache the exchanges of one session share.
+class CurlSession : public HttpSession {
+public:
+    CurlSession() {
+        initializeCurl();
+        multi_ = curl_multi_init();
+        if (multi_ == nullptr) {
+            throw KvaError("Die HTTP-Verbindung konnte nicht angelegt werden.");
+        }
+    }
+    ~CurlSession() override { curl_multi_cleanup(multi_); }
+    CurlSession(const CurlSession&) = delete;
+    CurlSession& operator=(const CurlSession&) = delete;
+
+    std::unique_ptr<HttpResponse> send(const HttpRequest& request,
+                                       const HttpOptions& options) override;
+
+    CURLM* multi() const { return multi_; }
+
+private:
+    CURLM* multi_ = nullptr;
+};
+
 class CurlResponse : public HttpResponse {
 public:
-    CurlResponse(const HttpRequest& request, const HttpOptions& options)
-        : target_(hostAndPort(request.url)), proxy_(options.proxy),
+    CurlResponse(CurlSession& session, const HttpRequest& request, const HttpOptions& options)
+        : multi_(session.multi()), target_(hostAndPort(request.url)), proxy_(options.proxy),
           extraCaFile_(options.extraCaFile),
           connectTimeout_(std::chrono::milliseconds(std::max(options.connectTimeoutMs, 1))),
-          receiveTimeout_(std::chrono::milliseconds(std::max(options.receiveTimeoutMs, 1))) {
-        initializeCurl();
+          receiveTimeout_(std::chrono::milliseconds(std::max(options.receiveTimeoutMs, 1))),
+          deadline_(Clock::now() + std::chrono::milliseconds(std::max(options.totalTimeoutMs, 1))),
+          maxBodyBytes_(options.maxBodyBytes) {
         try {
             easy_ = curl_easy_init();
-            multi_ = curl_multi_init();
-            if (easy_ == nullptr || multi_ == nullptr) {
+            if (easy_ == nullptr) {
                 throw KvaError("Die HTTP-Verbindung konnte nicht angelegt werden.");
             }
             configure(request, options);
@@ -124,6 +150,7 @@ public:
             if (connected && Clock::now() - waitStart >= receiveTimeout_) {
                 throw KvaError(kTimeoutText);
             }
+            checkDeadline();
             pump([this] { return headersComplete_; });
         }
         if (!headersComplete_) {
@@ -133,6 +160,9 @@ public:
         long code = 0;
         curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &code);
         status_ = static_cast<int>(code);
+        if (sizeHint() > maxBodyBytes_) {
+            throw HttpTooLargeError(tooLargeText(maxBodyBytes_));
+        }
     }
 
     int status() const override { return status_; }
@@ -176,10 +206,11 @@ public:
             if (Clock::now() - waitStart >= receiveTimeout_) {
                 throw KvaError(kTimeoutText);
             }
+            checkDeadline();
             pump([this] { return offset_ < body_.size(); });
         }
         if (offset_ == body_.size()) {
-            raiseTransferError();
+            raiseBodyError();
             return 0;
         }
         const std::size_t count = std::min(size, body_.size() - offset_);
@@ -190,12 +221,19 @@ public:
 
 private:
     void release() {
+        // A transfer removed before its end closes its connection; a finished one leaves it in
+        // the session's cache.
         if (added_) {
             curl_multi_remove_handle(multi_, easy_);
         }
         curl_easy_cleanup(easy_);
-        curl_multi_cleanup(multi_);
         curl_slist_free_all(requestHeaders_);
+    }
+
+    void checkDeadline() const {
+        if (Clock::now() >= deadline_) {
+            throw KvaError(kDeadlineText);
+        }
     }
 
     void configure(const HttpRequest& request, const HttpOptions& options) {
@@ -219,6 +257,9 @@ private:
             // The configured proxy serves every host, whatever no_proxy says.
             curl_easy_setopt(easy_, CURLOPT_NOPROXY, "");
         }
+        curl_easy_setopt(easy_, CURLOPT_MAXFILESIZE_LARGE,
+                         static_cast<curl_off_t>(std::min<std::uint64_t>(
+                             maxBodyBytes_, std::numeric_limits<curl_off_t>::max())));
         curl_easy_setopt(easy_, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
         curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &CurlResponse::onHeader);
         curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
@@ -254,10 +295,16 @@ private:
         requestHeaders_ = list;
     }
 
+    // Whether the connection stands, a new one or one the session kept (whose connect time
+    // reads 0): the transfer has then passed its pre-transfer step.
     bool isConnected() const {
         curl_off_t connectTime = 0;
-        return curl_easy_getinfo(easy_, CURLINFO_CONNECT_TIME_T, &connectTime) == CURLE_OK &&
-               connectTime > 0;
+        curl_off_t pretransferTime = 0;
+        return (curl_easy_getinfo(easy_, CURLINFO_CONNECT_TIME_T, &connectTime) == CURLE_OK &&
+                connectTime > 0) ||
+               (curl_easy_getinfo(easy_, CURLINFO_PRETRANSFER_TIME_T, &pretransferTime) ==
+                    CURLE_OK &&
+                pretransferTime > 0);
     }
 
     // Lets curl do what it can; when that did not bring what the caller waits for, waits a
@@ -302,6 +349,8 @@ private:
         switch (result_) {
         case CURLE_OPERATION_TIMEDOUT:
             throw KvaError(kTimeoutText);
+        case CURLE_FILESIZE_EXCEEDED:
+            throw HttpTooLargeError(tooLargeText(maxBodyBytes_));
         case CURLE_COULDNT_RESOLVE_PROXY:
             throw KvaError("Der Proxy " + proxy_ + " wurde nicht gefunden: " + detail);
         case CURLE_COULDNT_RESOLVE_HOST:
@@ -333,6 +382,22 @@ private:
         default:
             throw KvaError("HTTP-Fehler bei " + target_ + ": " + detail);
         }
+    }
+
+    // After the headers every failure but a time-out or the size limit means the body was cut.
+    void raiseBodyError() const {
+        if (result_ == CURLE_OK) {
+            return;
+        }
+        if (tooLarge_ || result_ == CURLE_FILESIZE_EXCEEDED) {
+            throw HttpTooLargeError(tooLargeText(maxBodyBytes_));
+        }
+        if (result_ == CURLE_OPERATION_TIMEDOUT) {
+            throw KvaError(kTimeoutText);
+        }
+        const std::string detail =
+            errorBuffer_[0] != '\0' ? std::string(errorBuffer_) : curl_easy_strerror(result_);
+        throw HttpCutOffError("Die Antwort von " + target_ + " wurde vorzeitig beendet: " + detail);
     }
 
     // Adds the extra authorities to the store that already holds the system's roots.
@@ -378,8 +443,15 @@ private:
             self.paused_ = true;
             return CURL_WRITEFUNC_PAUSE;
         }
+        self.received_ += length;
+        if (self.received_ > self.maxBodyBytes_) {
+            self.tooLarge_ = true;
+            return 0;
+        }
         try {
-            if (self.offset_ > 0) {
+            // What was read leaves the buffer once it is all read or half of it, so bytes
+            // still waiting are seldom moved.
+            if (self.offset_ == self.body_.size() || self.offset_ >= kBodyBufferLimit / 2) {
                 self.body_.erase(0, self.offset_);
                 self.offset_ = 0;
             }
@@ -390,13 +462,15 @@ private:
         }
     }
 
+    CURLM* multi_;
     std::string target_;
     std::string proxy_;
     std::string extraCaFile_;
     Clock::duration connectTimeout_;
     Clock::duration receiveTimeout_;
+    Clock::time_point deadline_;
+    std::size_t maxBodyBytes_;
     CURL* easy_ = nullptr;
-    CURLM* multi_ = nullptr;
     curl_slist* requestHeaders_ = nullptr;
     bool added_ = false;
     char errorBuffer_[CURL_ERROR_SIZE] = {};
@@ -408,17 +482,24 @@ private:
 
     std::string body_;
     std::size_t offset_ = 0;
+    std::size_t received_ = 0;
+    bool tooLarge_ = false;
     bool paused_ = false;
     bool finished_ = false;
     CURLcode result_ = CURLE_OK;
 };
 
-} // namespace
-
-std::unique_ptr<HttpResponse> httpSend(const HttpRequest& request, const HttpOptions& options) {
-    auto response = std::make_unique<CurlResponse>(request, options);
+std::unique_ptr<HttpResponse> CurlSession::send(const HttpRequest& request,
+                                                const HttpOptions& options) {
+    auto response = std::make_unique<CurlResponse>(*this, request, options);
     response->awaitHeaders();
     return response;
+}
+
+} // namespace
+
+std::unique_ptr<HttpSession> createHttpSession() {
+    return std::make_unique<CurlSession>();
 }
 
 } // namespace kva::platform

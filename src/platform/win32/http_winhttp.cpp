@@ -1,12 +1,15 @@
 // HTTP(S) exchanges on WinHTTP in synchronous mode on the caller's thread. WinHttpReadData
 // blocks until the next piece of the body is in (bounded by the receive time-out), so memory
-// stays at the caller's buffer.
+// stays at the caller's buffer. A session keeps one WinHTTP session and connection handle, so
+// WinHTTP keeps the connection alive between its exchanges.
 #include <windows.h>
 
 #include <winhttp.h>
 #include <winsock2.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -22,7 +25,12 @@ namespace {
 using win32::narrow;
 using win32::widen;
 
+using Clock = std::chrono::steady_clock;
+
 const char* const kTimeoutText = "Das Zeitlimit für den Vorgang wurde überschritten.";
+constexpr std::size_t kPieceSize = 256 * 1024;
+const char* const kDeadlineText =
+    "Das Zeitlimit für den gesamten Vorgang wurde überschritten: die Antwort kam zu langsam.";
 
 // Owns one WinHTTP handle.
 class InternetHandle {
@@ -69,31 +77,122 @@ struct ParsedUrl {
     bool secure = false;
 };
 
+ParsedUrl parse(const std::string& url) {
+    const std::wstring wide = widen(url);
+    URL_COMPONENTS parts{};
+    parts.dwStructSize = sizeof parts;
+    parts.dwHostNameLength = static_cast<DWORD>(-1);
+    parts.dwUrlPathLength = static_cast<DWORD>(-1);
+    parts.dwExtraInfoLength = static_cast<DWORD>(-1);
+    parts.dwSchemeLength = static_cast<DWORD>(-1);
+    if (!WinHttpCrackUrl(wide.c_str(), static_cast<DWORD>(wide.size()), 0, &parts) ||
+        (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS) ||
+        parts.dwHostNameLength == 0) {
+        throw KvaError("Die Adresse " + url + " ist ungültig: " +
+                       win32::errorText(GetLastError(), GetModuleHandleW(L"winhttp.dll")));
+    }
+    ParsedUrl parsed;
+    parsed.host.assign(parts.lpszHostName, parts.dwHostNameLength);
+    parsed.pathAndQuery.assign(parts.lpszUrlPath ? parts.lpszUrlPath : L"", parts.dwUrlPathLength);
+    if (parts.lpszExtraInfo) {
+        parsed.pathAndQuery.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
+    }
+    if (parsed.pathAndQuery.empty()) {
+        parsed.pathAndQuery = L"/";
+    }
+    parsed.port = parts.nPort;
+    parsed.secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
+    return parsed;
+}
+
+// The session and connection handles the exchanges of one session share; a new proxy or server
+// opens new ones.
+class WinHttpSession : public HttpSession {
+public:
+    std::unique_ptr<HttpResponse> send(const HttpRequest& request,
+                                       const HttpOptions& options) override;
+
+    HINTERNET session(const std::string& proxy) {
+        if (session_ && proxy == proxy_) {
+            return session_.get();
+        }
+        connection_ = InternetHandle();
+        session_ = InternetHandle();
+        if (!proxy.empty()) {
+            const std::wstring wide = widen(proxy);
+            // The configured proxy serves every host, loopback included.
+            session_ = InternetHandle(
+                WinHttpOpen(L"Korvana", WINHTTP_ACCESS_TYPE_NAMED_PROXY, wide.c_str(), L"", 0));
+        } else {
+            session_ =
+                InternetHandle(WinHttpOpen(L"Korvana", WINHTTP_ACCESS_TYPE_NO_PROXY,
+                                           WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
+        }
+        if (!session_) {
+            throw KvaError("Die HTTP-Verbindung konnte nicht angelegt werden.");
+        }
+        proxy_ = proxy;
+        return session_.get();
+    }
+
+    // The connection handle for the server; 0 (GetLastError set) when WinHTTP refuses it.
+    HINTERNET connection(const std::string& proxy, const ParsedUrl& server) {
+        HINTERNET open = session(proxy);
+        if (connection_ && server.host == host_ && server.port == port_) {
+            return connection_.get();
+        }
+        connection_ = InternetHandle(WinHttpConnect(open, server.host.c_str(), server.port, 0));
+        host_ = server.host;
+        port_ = server.port;
+        return connection_.get();
+    }
+
+private:
+    // Closed in reverse order: connection, session.
+    InternetHandle session_;
+    InternetHandle connection_;
+    std::string proxy_;
+    std::wstring host_;
+    INTERNET_PORT port_ = 0;
+};
+
 class WinHttpResponse : public HttpResponse {
 public:
-    WinHttpResponse(const HttpRequest& request, const HttpOptions& options)
-        : url_(request.url), proxy_(options.proxy) {
+    WinHttpResponse(WinHttpSession& session, const HttpRequest& request, const HttpOptions& options)
+        : url_(request.url), proxy_(options.proxy),
+          deadline_(Clock::now() + std::chrono::milliseconds(std::max(options.totalTimeoutMs, 1))),
+          maxBodyBytes_(options.maxBodyBytes) {
         const ParsedUrl parsed = parse(request.url);
         target_ = narrow(parsed.host) + ":" + std::to_string(parsed.port);
         if (request.method != "GET" && request.method != "POST") {
             throw KvaError("Die HTTP-Methode \"" + request.method + "\" wird nicht unterstützt.");
         }
-        openSession(options);
-        connection_ =
-            InternetHandle(WinHttpConnect(session_.get(), parsed.host.c_str(), parsed.port, 0));
-        if (!connection_) {
+        usesUserProxy_ = options.proxy.empty();
+        session_ = session.session(options.proxy);
+        HINTERNET connection = session.connection(options.proxy, parsed);
+        if (!connection) {
             raiseError(GetLastError());
         }
         const std::wstring method = widen(request.method);
-        request_ = InternetHandle(
-            WinHttpOpenRequest(connection_.get(), method.c_str(), parsed.pathAndQuery.c_str(),
-                               nullptr, WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
-                               parsed.secure ? WINHTTP_FLAG_SECURE : 0));
+        request_ = InternetHandle(WinHttpOpenRequest(
+            connection, method.c_str(), parsed.pathAndQuery.c_str(), nullptr, WINHTTP_NO_REFERER,
+            WINHTTP_DEFAULT_ACCEPT_TYPES, parsed.secure ? WINHTTP_FLAG_SECURE : 0));
         if (!request_) {
             raiseError(GetLastError());
         }
         configureRequest(request, options);
         exchange(request);
+        checkDeadline();
+        if (hasAnnouncedLength_ && announcedLength_ > maxBodyBytes_) {
+            throw HttpTooLargeError(tooLargeText(maxBodyBytes_));
+        }
+    }
+
+    std::size_t sizeHint() const override {
+        if (!hasAnnouncedLength_) {
+            return 0;
+        }
+        return announcedLength_ > SIZE_MAX ? SIZE_MAX : static_cast<std::size_t>(announcedLength_);
     }
 
     int status() const override { return status_; }
@@ -108,81 +207,82 @@ public:
         return {};
     }
 
+    // Small reads are served from a large piece: each WinHttpReadData is a costly call, and
+    // the XML reader asks for a few KiB at a time.
     std::size_t read(char* buffer, std::size_t size) override {
-        if (!failure_.empty()) {
-            throw KvaError(failure_);
-        }
-        if (size == 0 || finished_) {
+        raiseStoredFailure();
+        if (size == 0) {
             return 0;
         }
-        const DWORD wanted = size > 0x10000000 ? 0x10000000 : static_cast<DWORD>(size);
+        if (offset_ == piece_.size() && !finished_) {
+            fetchPiece();
+        }
+        const std::size_t count = std::min(size, piece_.size() - offset_);
+        std::memcpy(buffer, piece_.data() + offset_, count);
+        offset_ += count;
+        return count;
+    }
+
+private:
+    enum class Failure { Other, CutOff, TooLarge };
+
+    void fetchPiece() {
+        piece_.resize(kPieceSize);
+        offset_ = 0;
         DWORD got = 0;
         try {
-            if (!WinHttpReadData(request_.get(), buffer, wanted, &got)) {
-                raiseError(GetLastError());
+            checkDeadline();
+            if (!WinHttpReadData(request_.get(), piece_.data(), static_cast<DWORD>(kPieceSize),
+                                 &got)) {
+                raiseBodyError(GetLastError());
             }
+            piece_.resize(got);
             received_ += got;
+            if (received_ > maxBodyBytes_) {
+                throw HttpTooLargeError(tooLargeText(maxBodyBytes_));
+            }
             if (got == 0) {
                 checkComplete();
                 finished_ = true;
             }
-        } catch (const KvaError& error) {
+        } catch (const HttpCutOffError& error) {
             // A broken answer stays broken for every later read.
-            failure_ = error.what();
+            remember(error, Failure::CutOff);
+            throw;
+        } catch (const HttpTooLargeError& error) {
+            remember(error, Failure::TooLarge);
+            throw;
+        } catch (const KvaError& error) {
+            remember(error, Failure::Other);
             throw;
         }
-        return got;
     }
 
-private:
-    ParsedUrl parse(const std::string& url) {
-        const std::wstring wide = widen(url);
-        URL_COMPONENTS parts{};
-        parts.dwStructSize = sizeof parts;
-        parts.dwHostNameLength = static_cast<DWORD>(-1);
-        parts.dwUrlPathLength = static_cast<DWORD>(-1);
-        parts.dwExtraInfoLength = static_cast<DWORD>(-1);
-        parts.dwSchemeLength = static_cast<DWORD>(-1);
-        if (!WinHttpCrackUrl(wide.c_str(), static_cast<DWORD>(wide.size()), 0, &parts) ||
-            (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS) ||
-            parts.dwHostNameLength == 0) {
-            throw KvaError("Die Adresse " + url +
-                           " ist ungültig: " + win32::errorText(GetLastError(), winHttpModule()));
-        }
-        ParsedUrl parsed;
-        parsed.host.assign(parts.lpszHostName, parts.dwHostNameLength);
-        parsed.pathAndQuery.assign(parts.lpszUrlPath ? parts.lpszUrlPath : L"",
-                                   parts.dwUrlPathLength);
-        if (parts.lpszExtraInfo) {
-            parsed.pathAndQuery.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
-        }
-        if (parsed.pathAndQuery.empty()) {
-            parsed.pathAndQuery = L"/";
-        }
-        parsed.port = parts.nPort;
-        parsed.secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
-        return parsed;
+    void remember(const KvaError& error, Failure kind) {
+        piece_.clear();
+        offset_ = 0;
+        failure_ = error.what();
+        failureKind_ = kind;
     }
 
-    void openSession(const HttpOptions& options) {
-        if (!options.proxy.empty()) {
-            const std::wstring proxy = widen(options.proxy);
-            // The configured proxy serves every host, loopback included.
-            session_ = InternetHandle(
-                WinHttpOpen(L"Korvana", WINHTTP_ACCESS_TYPE_NAMED_PROXY, proxy.c_str(), L"", 0));
-        } else {
-            session_ =
-                InternetHandle(WinHttpOpen(L"Korvana", WINHTTP_ACCESS_TYPE_NO_PROXY,
-                                           WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
-            usesUserProxy_ = true;
+    void raiseStoredFailure() const {
+        if (failure_.empty()) {
+            return;
         }
-        if (!session_) {
-            throw KvaError("Die HTTP-Verbindung konnte nicht angelegt werden.");
+        switch (failureKind_) {
+        case Failure::CutOff:
+            throw HttpCutOffError(failure_);
+        case Failure::TooLarge:
+            throw HttpTooLargeError(failure_);
+        case Failure::Other:
+            break;
         }
-        const int connectMs = std::max(options.connectTimeoutMs, 1);
-        const int receiveMs = std::max(options.receiveTimeoutMs, 1);
-        if (!WinHttpSetTimeouts(session_.get(), connectMs, connectMs, receiveMs, receiveMs)) {
-            throw KvaError("Die HTTP-Verbindung konnte nicht angelegt werden.");
+        throw KvaError(failure_);
+    }
+
+    void checkDeadline() const {
+        if (Clock::now() >= deadline_) {
+            throw KvaError(kDeadlineText);
         }
     }
 
@@ -202,7 +302,7 @@ private:
                 WINHTTP_AUTO_DETECT_TYPE_DHCP | WINHTTP_AUTO_DETECT_TYPE_DNS_A;
             automatic.lpszAutoConfigUrl = user.config.lpszAutoConfigUrl;
             automatic.fAutoLogonIfChallenged = TRUE;
-            if (WinHttpGetProxyForUrl(session_.get(), widen(url_).c_str(), &automatic, &info)) {
+            if (WinHttpGetProxyForUrl(session_, widen(url_).c_str(), &automatic, &info)) {
                 WinHttpSetOption(request_.get(), WINHTTP_OPTION_PROXY, &info, sizeof info);
                 GlobalFree(info.lpszProxy);
                 GlobalFree(info.lpszProxyBypass);
@@ -218,8 +318,13 @@ private:
     }
 
     void configureRequest(const HttpRequest& request, const HttpOptions& options) {
+        const int connectMs = std::max(options.connectTimeoutMs, 1);
+        const int receiveMs = std::max(options.receiveTimeoutMs, 1);
+        if (!WinHttpSetTimeouts(request_.get(), connectMs, connectMs, receiveMs, receiveMs)) {
+            throw KvaError("Die HTTP-Verbindung konnte nicht angelegt werden.");
+        }
         // The wait for the headers is bounded like every later wait for data.
-        DWORD headerTimeout = static_cast<DWORD>(std::max(options.receiveTimeoutMs, 1));
+        DWORD headerTimeout = static_cast<DWORD>(receiveMs);
         WinHttpSetOption(request_.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &headerTimeout,
                          sizeof headerTimeout);
         if (usesUserProxy_) {
@@ -300,13 +405,22 @@ private:
     // reported a regular end.
     void checkComplete() const {
         if (hasAnnouncedLength_ && received_ < announcedLength_) {
-            throw KvaError("Die Antwort von " + target_ +
-                           " wurde vorzeitig beendet: " + std::to_string(received_) + " von " +
-                           std::to_string(announcedLength_) + " Bytes empfangen.");
+            throw HttpCutOffError("Die Antwort von " + target_ +
+                                  " wurde vorzeitig beendet: " + std::to_string(received_) +
+                                  " von " + std::to_string(announcedLength_) + " Bytes empfangen.");
         }
     }
 
     static HMODULE winHttpModule() { return GetModuleHandleW(L"winhttp.dll"); }
+
+    // While the body arrives every failure but a time-out means the body was cut.
+    [[noreturn]] void raiseBodyError(DWORD code) const {
+        if (code == ERROR_WINHTTP_TIMEOUT || code == WSAETIMEDOUT) {
+            throw KvaError(kTimeoutText);
+        }
+        throw HttpCutOffError("Die Antwort von " + target_ + " wurde vorzeitig beendet: " +
+                              win32::errorText(code, winHttpModule()));
+    }
 
     [[noreturn]] void raiseError(DWORD code) const {
         const std::string detail = win32::errorText(code, winHttpModule());
@@ -352,10 +466,11 @@ private:
     std::string url_;
     std::string target_;
     std::string proxy_;
+    Clock::time_point deadline_;
+    std::size_t maxBodyBytes_;
     bool usesUserProxy_ = false;
-    // Closed in reverse order: request, connection, session.
-    InternetHandle session_;
-    InternetHandle connection_;
+    // The session's handle; the response lives inside its session.
+    HINTERNET session_ = nullptr;
     InternetHandle request_;
     std::vector<std::pair<std::string, std::string>> headers_;
     int status_ = 0;
@@ -363,13 +478,21 @@ private:
     bool hasAnnouncedLength_ = false;
     unsigned long long received_ = 0;
     bool finished_ = false;
+    std::string piece_;
+    std::size_t offset_ = 0;
     std::string failure_;
+    Failure failureKind_ = Failure::Other;
 };
+
+std::unique_ptr<HttpResponse> WinHttpSession::send(const HttpRequest& request,
+                                                   const HttpOptions& options) {
+    return std::make_unique<WinHttpResponse>(*this, request, options);
+}
 
 } // namespace
 
-std::unique_ptr<HttpResponse> httpSend(const HttpRequest& request, const HttpOptions& options) {
-    return std::make_unique<WinHttpResponse>(request, options);
+std::unique_ptr<HttpSession> createHttpSession() {
+    return std::make_unique<WinHttpSession>();
 }
 
 } // namespace kva::platform
