@@ -122,7 +122,9 @@ run_standin() {
     fi
 }
 run_standin 0 '"result": false' StarteKorvana --AppHandle 0 --SV_Art 12
-run_standin 3 '"error": "ablaufFaktoren' StarteKorvana --AppHandle 1 --SV_Art 12
+# The terms are fetched from the built-in web host, whose reserved name never resolves.
+run_standin 3 '"error": "Der Server shop.korvana.example:443 wurde nicht gefunden' \
+    StarteKorvana --AppHandle 1 --SV_Art 12
 rm -rf "$standin_dir"
 
 # The Http contract needs the Linux test servers; they come from a native build.
