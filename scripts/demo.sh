@@ -19,10 +19,9 @@ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKVA_SANITIZE=OFF -D
 cmake --build "$BUILD" -j "$(nproc)" --target korvana korvana-host korvana-shop-sim
 
 WORK=$(mktemp -d /tmp/korvana-demo.XXXXXX)
-SIM_PID=
 cleanup() {
-  if [ -n "$SIM_PID" ]; then
-    kill "$SIM_PID" 2>/dev/null || true
+  if [ -s "$WORK/sim.pid" ]; then
+    kill "$(cat "$WORK/sim.pid")" 2>/dev/null || true
   fi
   rm -rf "$WORK"
 }
@@ -33,7 +32,7 @@ trap cleanup EXIT
 # host program started from its own folder does.
 HOSTDIR=$WORK/host
 AKTE=$WORK/akte
-mkdir -p "$HOSTDIR" "$AKTE" "$WORK/registry" "$WORK/fb-lock" "$WORK/fb-tmp" "$WORK/ca"
+mkdir -p "$HOSTDIR" "$AKTE" "$WORK/registry" "$WORK/fb-lock" "$WORK/fb-tmp"
 export KORVANA_HOST_DIR=$HOSTDIR KORVANA_REGISTRY_DIR=$WORK/registry
 export FIREBIRD_LOCK=$WORK/fb-lock FIREBIRD_TMP=$WORK/fb-tmp
 
@@ -42,31 +41,15 @@ DB=$WORK/auftrag.fdb
 bash scripts/firebird/create_job_db.sh "$DB" >/dev/null
 echo "$DB"
 
-# The shop's web pages (the terms) are served over https; the library trusts the demo's own CA.
-echo "== certificates of the demo shop"
-CA=$WORK/ca
-openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj "/CN=Korvana Demo CA" \
-  -keyout "$CA/ca-key.pem" -out "$CA/ca.pem" 2>/dev/null
-openssl req -new -newkey rsa:2048 -nodes -subj "/CN=127.0.0.1" -keyout "$CA/shop-key.pem" \
-  -out "$CA/shop.csr" 2>/dev/null
-printf 'subjectAltName=IP:127.0.0.1\n' >"$CA/shop.ext"
-openssl x509 -req -in "$CA/shop.csr" -CA "$CA/ca.pem" -CAkey "$CA/ca-key.pem" -CAcreateserial \
-  -days 1 -extfile "$CA/shop.ext" -out "$CA/shop.pem" 2>/dev/null
-echo "$CA/ca.pem"
-
-echo "== shop simulator"
-"$BUILD/tools/shop-sim/korvana-shop-sim" --scenario "$DEMO/scenario.json" \
-  --port-file "$WORK/port" --tls-cert "$CA/shop.pem" --tls-key "$CA/shop-key.pem" \
-  --tls-port-file "$WORK/tlsport" --record "$WORK/requests.jsonl" >/dev/null &
-SIM_PID=$!
-for _ in $(seq 50); do
-  [ -s "$WORK/port" ] && [ -s "$WORK/tlsport" ] && break
-  sleep 0.1
-done
-SHOP=http://127.0.0.1:$(cat "$WORK/port")
-echo "$SHOP (web pages: https://127.0.0.1:$(cat "$WORK/tlsport"))"
-printf '[kva_url]\r\nUrl=%s\r\n[kva_web]\r\nHost=127.0.0.1:%s\r\nCaDatei=%s\r\n' \
-  "$SHOP" "$(cat "$WORK/tlsport")" "$CA/ca.pem" >"$HOSTDIR/kva_config.ini"
+echo "== shop simulator (web pages over https with a certificate made here)"
+export KVA_SHOP_SIM=$BUILD/tools/shop-sim/korvana-shop-sim
+export SIM_PID_FILE=$WORK/sim.pid SIM_TLS_DIR=$WORK/tls
+bash scripts/demo/shop_web_tls.sh "$SIM_TLS_DIR"
+SHOP=$(sh tools/shop-sim/start.sh "$DEMO/scenario.json")
+WEB=127.0.0.1:$(cat "$SIM_TLS_DIR/tlsport")
+echo "$SHOP (web pages https://$WEB)"
+printf '[kva_url]\r\nUrl=%s\r\n[kva_web]\r\nHost=%s\r\nCaDatei=%s\r\n' "$SHOP" "$WEB" \
+  "$SIM_TLS_DIR/ca.pem" >"$HOSTDIR/kva_config.ini"
 
 # A person at the terminal answers the windows; otherwise the scripted user of each step does.
 CONSOLE=0
@@ -144,9 +127,17 @@ for receipt in "$AKTE"/*.pdf; do
   [ -e "$receipt" ] && head -c 300 "$receipt" | tr -c '[:print:]\n' ' ' && echo
 done
 
-host "Online valuation through StarteKorvana" - \
-  StarteKorvana "${FAKTOR[@]}" --SV_Art 100
-out_values
+mkdir -p "$WORK/akte-701"
+host "Online valuation through StarteKorvana (code 100, order 701): the checkout page is posted" \
+  "$DEMO/answers.txt" StarteKorvana --AppHandle 1 --Datenbank "$DB" --DBNutzer SYSDBA \
+  --DBPW masterkey --IDAuftrag 701 --IDVerfahren 711 --IDGebaeude 741 --SV_Art 100 --Modul 8 \
+  "${LOGIN[@]}" --Dokumentenpfad "$WORK/akte-701" --TempPfad "$WORK" --ProgressWindow true
+echo "Valuation PDF: $(ls "$WORK/akte-701" 2>/dev/null)"
+sql "SELECT UID FROM KORVANA WHERE ID_AUFTRAG = 701 AND ID_GEBAEUDE = 741 AND DIENSTLEISTUNG = 100"
+sql "SELECT ID_TGS, E_M_M, E_M_M_Q, E_M_M_R FROM KORVANA_OBS"
+
+# The map product purchase: a shop simulator, host folder and registry store of its own.
+bash scripts/demo/map_purchase.sh "$BUILD" "$DB" "$WORK"
 
 echo
 echo "== log of the calls ($HOSTDIR)"

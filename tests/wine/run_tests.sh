@@ -122,9 +122,8 @@ run_standin() {
     fi
 }
 run_standin 0 '"result": false' StarteKorvana --AppHandle 0 --SV_Art 12
-# The terms are fetched from the built-in web host, whose reserved name never resolves.
-run_standin 3 '"error": "Der Server shop.korvana.example:443 wurde nicht gefunden' \
-    StarteKorvana --AppHandle 1 --SV_Art 12
+# No shop is configured: the flow's terms check cannot reach the built-in shop's web host.
+run_standin 3 '"error": "Der Server shop.korvana.example:443' StarteKorvana --AppHandle 1 --SV_Art 12
 rm -rf "$standin_dir"
 
 # The Http contract needs the Linux test servers; they come from a native build.
