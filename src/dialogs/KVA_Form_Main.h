@@ -55,7 +55,6 @@ struct BrowserMeldung {
 class TKVA_Form_Main {
 public:
     static constexpr int kHilfeThema = 10622;
-    static constexpr int kHinweisDauerMs = 5000;
     static constexpr int kValidierungsIntervallMs = 5000;
 
     // AOwnerObject is the session in modes 1, 2 and 5; none in mode 3. KonfigUrl is the shop's

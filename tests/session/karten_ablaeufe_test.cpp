@@ -444,3 +444,56 @@ TEST_F(Grundbuchauszug, ValidationErrorBuysNothingAndGivesTheButtonBack) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Grundbuchauszug, APageThatNeverReportsGivesUpAndGivesTheButtonBack) {
+    Json s = szenario();
+    // A page without the land register's validation: it never reports.
+    s["dienstleistungenFuerStandort"]["*"][2]["configUrl"] =
+        "/QZKorvana/konfig/Grundbuchauszug_alt";
+    verbinde(s);
+    formUsers_["TKVA_Form_Main"] = [this](Form& form) {
+        form.tick("VirtualStringTree1", {0}, false);
+        form.tick("VirtualStringTree1", {1}, false);
+        form.select("pcKonfig", 2);
+        form.click("Button_OK1");
+        for (int i = 0; i < 4; ++i) {
+            form.fireTimer("timerCheckGrundbuchValidation");
+        }
+        okAmEnde_ = form.control("Button_OK1").enabled;
+        timerAmEnde_ = form.timer("timerCheckGrundbuchValidation").enabled;
+        form.click("Button_Cancel1");
+    };
+    antworten_ = {ModalResult::OK};
+    kva_->ablaufKaufeKartenprodukte();
+    EXPECT_TRUE(okAmEnde_);
+    EXPECT_FALSE(timerAmEnde_);
+    EXPECT_TRUE(soap("dienstleistungenKaufen").empty());
+}
+
+TEST_F(Kartenkauf, FailedPurchaseIsShownAndTheWindowStaysUsable) {
+    Json s = szenario();
+    s["faults"] = {{"dienstleistungenKaufen", {{"kind", "http500"}}}};
+    auto& kva = verbinde(s);
+    bool okDanach = false, downloadDanach = true;
+    formUsers_["TKVA_Form_Main"] = [&](Form& form) {
+        form.tick("VirtualStringTree1", {2}, false);
+        form.click("Button_OK1");
+        okDanach = form.control("Button_OK1").enabled;
+        downloadDanach = form.control("btnStartDownload").enabled;
+        form.click("Button_Cancel1");
+    };
+    antworten_ = {ModalResult::OK};
+    kva.ablaufKaufeKartenprodukte();
+    EXPECT_TRUE(okDanach);
+    EXPECT_FALSE(downloadDanach);
+    const auto gesehen = gezeigt();
+    ASSERT_EQ(gesehen.size(), 2u);
+    EXPECT_EQ(gesehen[1], "message: Folgender Fehler ist aufgetreten: Der Korvana und das "
+                          "Online-Bewertungs-System sind derzeit offline. Bitte versuchen Sie es "
+                          "zu einem späteren Zeitpunkt noch einmal.");
+    EXPECT_TRUE(zeilen("SELECT ID FROM KORVANA_PRODUKTE WHERE ID < 9000").empty());
+}
+
+} // namespace

@@ -183,11 +183,15 @@ TEST_F(Downloads, CutOffAnswersAlternateBetweenRepeatAndTryAgain) {
     s["faults"] = {{"getErgebnis", {{"kind", "truncated"}, {"after", 4}, {"times", 1}}}};
     auto& kva = verbinde(s);
     merkeDownloadfenster();
-    kva.checkForDownloads(false, false, false);
+    antworten_ = {ModalResult::Yes};
+    kva.checkForDownloads(true, true, false);
     EXPECT_EQ(kva::session::abgeschnitteneDownloadAntworten(), 1);
-    EXPECT_EQ(gezeigt().front(), "message: Mindestens ein Produkt konnte nicht richtig "
-                                 "heruntergeladen werden.\r\nDer Download wird automatisch "
-                                 "wiederholt.");
+    const auto erste = gezeigt();
+    ASSERT_GE(erste.size(), 2u);
+    EXPECT_TRUE(erste[0].starts_with("message: Für Folgende Aufträge")); // the repeat asks not
+    EXPECT_EQ(erste[1], "message: Mindestens ein Produkt konnte nicht richtig heruntergeladen "
+                        "werden.\r\nDer Download wird automatisch wiederholt.");
+    EXPECT_EQ(erste.size(), 3u); // and the window's hint
     EXPECT_EQ(abgeschlossen(9001), 1);
     EXPECT_EQ(abgeschlossen(9002), 1); // by the repeat
     EXPECT_EQ(downloadFenster_, 1);    // the repeat showed the interrupted run's window
@@ -205,6 +209,17 @@ TEST_F(Downloads, CutOffAnswersAlternateBetweenRepeatAndTryAgain) {
                                  "werden.\r\nBitte versuchen sie es erneut.");
     EXPECT_EQ(abgeschlossen(9002), 0);
     EXPECT_EQ(downloadFenster_, 2);
+}
+
+TEST_F(Downloads, ImageNotReadyWritesNothingEvenWithADocument) {
+    Json s = bereit();
+    s["ergebnisse"]["T9_Z9"] = {{"status", "KEINE_DATEN"}, {"png", "B"}, {"report", "PDF"}};
+    auto& kva = verbinde(s);
+    kva.Path_To_Gutachten = ordner();
+    std::filesystem::create_directories(ordner());
+    EXPECT_FALSE(kva.doDownload("802", "T9", "Z9", "25", "1 / 1"));
+    EXPECT_TRUE(dateien(ordner()).empty());
+    EXPECT_TRUE(dokumente().empty());
 }
 
 TEST_F(Downloads, RedownloadFetchesThePickedFinishedProductsAgain) {
@@ -302,6 +317,18 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"T20_Sammelnachweis.pdf", "T20_Z22_Nachweis.pdf"},
                                  true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Nachweise, TwoPurchasesGiveOnlyTheFirstOnesCollectiveReceipt) {
+    sql("INSERT INTO KORVANA_PRODUKTE (ID, IDAUFTRAG, ZUGRIFFSLOGID, TRANSAKTIONSID, SERVICEID, "
+        "KAUFDATUM, ABGESCHLOSSEN) VALUES (9102, 802, 'Z41', 'T40', '25', '07.02.2026', 1)");
+    auto& kva = verbinde(bereit());
+    alleWaehlen();
+    kva.ablaufDownloadRechnungen();
+    EXPECT_EQ(dateien(ordner()),
+              (std::vector<std::string>{"T20_Sammelnachweis.pdf", "T20_Z21_Nachweis.pdf",
+                                        "T20_Z22_Nachweis.pdf", "T40_Z41_Nachweis.pdf"}));
+    EXPECT_NE(gezeigt().back().find("Sammelnachweis und 3 weiteren Nachweisen"), std::string::npos);
+}
 
 TEST_F(Nachweise, OrderWithoutFinishedDownloadsIsTold) {
     auto& kva = verbinde(bereit(), "803");
