@@ -210,6 +210,10 @@ TEST_F(FaktorExport, InformationModeReportsPriceAndFreeCallsForEveryCode) {
         EXPECT_EQ(run.output["RP_LabelText"], fall.label) << fall.art;
         EXPECT_DOUBLE_EQ(run.output["RP_Kaufpreis"].get<double>(), fall.preis) << fall.art;
         EXPECT_EQ(run.output["RP_MaxStd"], 24) << fall.art;
+        // The wait window with the factor text, and no window after it.
+        ASSERT_FALSE(run.output["shown"].empty()) << fall.art;
+        EXPECT_EQ(run.output["shown"][0]["kind"], "window");
+        EXPECT_EQ(run.output["shown"][0]["text"], "Marktdaten werden ermittelt...");
         // Information mode: no terms, no question, no dialog, no message.
         EXPECT_TRUE(meldungen(run).empty()) << fall.art << run.stdoutText;
         EXPECT_TRUE(fenster(run).empty()) << fall.art << run.stdoutText;
