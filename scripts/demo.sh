@@ -128,11 +128,13 @@ for receipt in "$AKTE"/*.pdf; do
   [ -e "$receipt" ] && head -c 300 "$receipt" | tr -c '[:print:]\n' ' ' && echo
 done
 
-host "Online valuation through StarteKorvana: the checkout page is posted" - \
-  StarteKorvana "${FAKTOR[@]}" --SV_Art 100
-out_values
-echo "-- the identifier and the three values in the job database"
-sql "SELECT UID FROM KORVANA WHERE ID_AUFTRAG = 6 AND DIENSTLEISTUNG = 100"
+mkdir -p "$WORK/akte-701"
+host "Online valuation through StarteKorvana (code 100, order 701): the checkout page is posted" \
+  "$DEMO/answers.txt" StarteKorvana --AppHandle 1 --Datenbank "$DB" --DBNutzer SYSDBA \
+  --DBPW masterkey --IDAuftrag 701 --IDVerfahren 711 --IDGebaeude 741 --SV_Art 100 --Modul 8 \
+  "${LOGIN[@]}" --Dokumentenpfad "$WORK/akte-701" --TempPfad "$WORK" --ProgressWindow true
+echo "Valuation PDF: $(ls "$WORK/akte-701" 2>/dev/null)"
+sql "SELECT UID FROM KORVANA WHERE ID_AUFTRAG = 701 AND ID_GEBAEUDE = 741 AND DIENSTLEISTUNG = 100"
 sql "SELECT ID_TGS, E_M_M, E_M_M_Q, E_M_M_R FROM KORVANA_OBS"
 
 # The map product purchase: a shop simulator, host folder and registry store of its own.

@@ -210,6 +210,10 @@ TEST_F(FaktorExport, InformationModeReportsPriceAndFreeCallsForEveryCode) {
         EXPECT_EQ(run.output["RP_LabelText"], fall.label) << fall.art;
         EXPECT_DOUBLE_EQ(run.output["RP_Kaufpreis"].get<double>(), fall.preis) << fall.art;
         EXPECT_EQ(run.output["RP_MaxStd"], 24) << fall.art;
+        // The wait window with the factor text, and no window after it.
+        ASSERT_FALSE(run.output["shown"].empty()) << fall.art;
+        EXPECT_EQ(run.output["shown"][0]["kind"], "window");
+        EXPECT_EQ(run.output["shown"][0]["text"], "Marktdaten werden ermittelt...");
         // Information mode: no terms, no question, no dialog, no message.
         EXPECT_TRUE(meldungen(run).empty()) << fall.art << run.stdoutText;
         EXPECT_TRUE(fenster(run).empty()) << fall.art << run.stdoutText;
@@ -406,7 +410,7 @@ TEST_F(FaktorExport, ComparableRentIsBoughtWrittenAndItsReceiptStoredRegisteredA
 TEST_F(FaktorExport, EveryFactorIsWrittenWhereTheHostReadsIt) {
     struct Fall {
         const char* art;
-        std::vector<std::string> ids; // order, procedure, building
+        std::vector<std::string> ids; // module, order, procedure, building
         std::string antworten;
         std::string lesen;
         double wert;
@@ -414,20 +418,27 @@ TEST_F(FaktorExport, EveryFactorIsWrittenWhereTheHostReadsIt) {
     };
     const std::vector<Fall> faelle = {
         {"10",
-         {"6", "16", "106"},
+         {"18", "6", "16", "106"},
          "message Yes\n",
          "SELECT MARKTANPASSUNG_SW FROM VERFAHREN WHERE ID = 16",
          1.05,
          true},
         {"16",
-         {"4", "14", "104"},
+         {"16", "4", "14", "104"},
          "TForm_AuswahlFehlenderDaten text Edit_GAnt 25\n"
          "TForm_AuswahlFehlenderDaten click OKBtn\nmessage Yes\n",
          "SELECT LIEGENSCHAFTSZINS FROM ERTRAG WHERE ID = 44",
          1.05,
          true},
+        // An unknown code is bought as the shop offers it; nothing is written or registered.
+        {"99",
+         {"8", "6", "16", "106"},
+         "",
+         "SELECT MARKTANPASSUNG_SW FROM VERFAHREN WHERE ID = 16",
+         0.95,
+         false},
         {"35",
-         {"6", "16", "106"},
+         {"8", "6", "16", "106"},
          "TForm_AuswahlFehlenderDaten select CB_Ausstattung 1\n"
          "TForm_AuswahlFehlenderDaten select cbb_Geschosslage 2\n"
          "TForm_AuswahlFehlenderDaten select cbb_Modernisierung 0\n"
@@ -441,14 +452,22 @@ TEST_F(FaktorExport, EveryFactorIsWrittenWhereTheHostReadsIt) {
         Json s = kaufSzenario(fall.art, "1.05");
         s["dienstleistungenFuerAdresse"]["10115"] = s["dienstleistungenFuerAdresse"]["79098"];
         startMitAGB(s);
-        const HostRun run = kaufen(
-            "StarteKorvana", aufruf(fall.art, false, "8", fall.ids[0], fall.ids[1], fall.ids[2]),
-            fall.antworten);
+        const HostRun run =
+            kaufen("StarteKorvana",
+                   aufruf(fall.art, false, fall.ids[0], fall.ids[1], fall.ids[2], fall.ids[3]),
+                   fall.antworten);
         sauber(run);
         EXPECT_EQ(run.exitCode, 0) << fall.art << run.stdoutText;
         EXPECT_DOUBLE_EQ(run.output["RP_Ergebnis"].get<double>(), 1.05) << fall.art;
         EXPECT_DOUBLE_EQ(wert(fall.lesen), fall.wert) << fall.art;
-        EXPECT_EQ(dokumente().size(), fall.registriert ? 1u : 0u) << fall.art;
+        const auto eintraege = dokumente();
+        ASSERT_EQ(eintraege.size(), fall.registriert ? 1u : 0u) << fall.art;
+        if (fall.registriert) {
+            // Kind 6, the order and the host's module number.
+            EXPECT_NE(eintraege.front().find("|Korvana|6|" + fall.ids[1] + "|" + fall.ids[0] + "|"),
+                      std::string::npos)
+                << eintraege.front();
+        }
         EXPECT_EQ(betrachter.geoeffnet().size(), 1u) << fall.art;
         EXPECT_NE(folder_.logText().find("Daten_kaufen"), std::string::npos);
     }

@@ -6,6 +6,7 @@
 
 #include "common/text.h"
 #include "faktor_fixture.h"
+#include "pdf_betrachter.h"
 
 using kva::session::TKVA_Class;
 using kva::ui::ModalResult;
@@ -402,6 +403,50 @@ TEST_F(DatenKaufen, HostBexoRetrievesTheComparableRentWithoutPurchase) {
         }
         EXPECT_FALSE(gekauft());
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DatenKaufen, EarlierComparableRentWithoutPurchaseMessagesIsConfirmedButNotBoughtAgain) {
+    shop(szenario({{"12", mit(zaehler(24, 3, 1), {{"status", "DATEN_VORHANDEN"},
+                                                  {"ergebnis", "8.2"},
+                                                  {"transaktionsCode", "T3"},
+                                                  {"idZugriffsLog", "Z3"}})}})
+             .dump());
+    TKVA_Class& kva = bereit("12", false, false);
+    std::string frage;
+    user([&](kva::ui::Form& f) {
+        frage = f.control("Memo_Text").text;
+        f.click("Button_Ja");
+    });
+    EXPECT_TRUE(kva.Daten_kaufen(false));
+    EXPECT_NE(frage.find("Wollen Sie mit dem Abruf der Vergleichsmiete fortfahren?"),
+              std::string::npos);
+    EXPECT_TRUE(kva.VergleichsmieteUeberschreiben);
+    EXPECT_EQ(kva.RP_LabelText.text(),
+              "Die bereits erworbene Vergleichsmiete lautet: 8,2\r\n(kostenfreie Abrufe: 1 bis zum "
+              "24.12.2026 18:00 Uhr für diese Objektadresse)");
+    EXPECT_DOUBLE_EQ(kva.OP_Vergleichsmiete, 8.2);
+    EXPECT_EQ(kva.RP_Kaufpreis, 0.0); // free calls are open
+    EXPECT_FALSE(gekauft());
+}
+
+// The receipt is opened with the associated program; the path reaches it as one argument
+// whatever it holds, and a missing file is a message instead.
+TEST_F(DatenKaufen, ReceiptIsOpenedWithTheAssociatedProgram) {
+    const PdfBetrachter betrachter;
+    TKVA_Class kva;
+    const std::string pfad = dokumente_.str() + "/Akte \"7\" & $(id).pdf";
+    std::ofstream(pfad) << "%PDF-1.4";
+    EXPECT_EQ(kva.findeProgramm(pfad).substr(kva.findeProgramm(pfad).size() - 10), "betrachter");
+    kva.oeffnePDF(pfad);
+    EXPECT_EQ(betrachter.geoeffnet(), std::vector<std::string>{pfad});
+    kva.oeffnePDF(dokumente_.str() + "/fehlt.pdf");
+    EXPECT_EQ(shown(),
+              std::vector<std::string>{"message Das PDF-Dokument konnte nicht geöffnet werden."});
+    EXPECT_EQ(betrachter.geoeffnet().size(), 1u);
 }
 
 } // namespace
