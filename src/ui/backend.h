@@ -55,6 +55,9 @@ public:
     // Moves a shown window down by its own outer height (the progress window makes room for
     // the dialog that follows it). Backends that place no real windows ignore it.
     virtual void moveDownByOwnHeight(Form& form) { (void)form; }
+    // The end of an exported call: windows left open are closed and what the backend holds of
+    // the system is released, so that nothing is left for the library's unload.
+    virtual void endCall() {}
 };
 
 // The backend in use: Win32 in the DLL, headless by default on Linux (chosen by the host).

@@ -40,6 +40,28 @@ struct GridRow {
     std::int64_t tag = 0; // the dialog's own key for the row
 };
 
+// A picture: width x height pixels, row-major 0x00RRGGBB from the top row.
+struct Bitmap {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+};
+
+// How a cell of a grid with onDrawCell is painted; unset colours are the system's.
+struct CellDrawing {
+    std::optional<std::uint32_t> background; // 0xBBGGRR
+    std::optional<std::uint32_t> textColor;  // 0xBBGGRR
+    int barPercent = -1;                     // 0..100 paints a progress bar behind the text
+};
+
+struct FontSpec {
+    std::string name = "MS Sans Serif";
+    int pointSize = 8;
+};
+
+enum class Bevel { None, Lowered, Raised }; // the outer bevel of a panel, one pixel wide
+enum class TextAlign { Left, Centre, Right };
+
 struct GridColumn {
     std::string caption;
     int width = 0;
@@ -66,6 +88,12 @@ public:
     std::string hint;                            // tool tip / balloon text
     std::vector<GridColumn> columns;             // Grid
     std::vector<GridRow> rows;                   // Grid
+    std::optional<std::uint32_t> textColor;      // text colour 0xBBGGRR when set
+    Bevel bevel = Bevel::None;                   // Panel
+    TextAlign align = TextAlign::Left;           // labels and panels
+    std::vector<Bitmap> images; // Grid: the images cellImages index; Image: the picture
+    // Grid: how a cell is painted (owner-drawn cells); unset paints every cell plainly.
+    std::function<CellDrawing(const GridRow& row, int column)> onDrawCell;
 
     std::function<void()> onClick;  // buttons, labels, check boxes, radio buttons, grid rows
     std::function<void()> onChange; // edits, combos, lists, check state of grid rows
@@ -85,6 +113,9 @@ public:
     int clientWidth = 0, clientHeight = 0;
     bool stayOnTop = false;
     bool centredOnScreen = false; // otherwise centred over the host window
+    bool sizeable = false;        // a sizeable tool window instead of a dialog border
+    FontSpec font;
+    int balloonMaxWidth = 255; // widest balloon tip in pixels
     std::vector<std::unique_ptr<Control>> controls;
     std::vector<Timer> timers;
     std::string focused; // name of the focused control

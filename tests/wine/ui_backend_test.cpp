@@ -1,5 +1,5 @@
-// The Win32 backend: non-modal windows are real windows owned by the host window; the steps of
-// the form renderer that comes later say so instead of pretending.
+// The Win32 backend: non-modal windows are real windows owned by the host window, with labels
+// and panels as child windows and the panel as the progress animation's drawing surface.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -60,14 +60,12 @@ TEST(Win32Backend, ShowHideAndDestroyAWindowOwnedByTheHostWindow) {
     ui::setHostWindow(0);
 }
 
-TEST(Win32Backend, RendererStepsOfALaterVersionRaiseNotBuilt) {
+TEST(Win32Backend, AControlOfAFormThatIsNotShownHasNoSurface) {
     const auto backend = platform::createDefaultUiBackend();
     ui::Form form = progressForm();
-    EXPECT_THROW(backend->showModal(form), NotBuiltError);
-    EXPECT_THROW(backend->showBalloon(form, "Edit", "Titel", "Text"), NotBuiltError);
     form.add(ui::ControlKind::Edit, "Edit", 8, 8, 100, 21);
-    EXPECT_THROW(backend->show(form), NotBuiltError);
-    EXPECT_THROW(backend->surface(form, "Edit"), KvaError); // not shown
+    EXPECT_THROW(backend->surface(form, "Edit"), KvaError);
+    EXPECT_THROW(backend->showBalloon(form, "Edit", "Titel", "Text"), KvaError);
 }
 
 // The progress window's layout: a centred label and a panel whose window the animation draws
