@@ -230,6 +230,10 @@ void TForm_AuswahlFehlenderDaten::ausrichten() {
         top += 30;
     }
     form_.clientHeight = top + 85;
+    // The button panel sits at the bottom of the window.
+    for (const char* button : {"OKBtn", "CancelBtn"}) {
+        control(button).top = form_.clientHeight - 40;
+    }
 }
 
 void TForm_AuswahlFehlenderDaten::dienstleistungAnwenden() {

@@ -108,6 +108,8 @@ std::string saveScreenshot(HWND window, const std::string& name) {
     const int height = rect.bottom - rect.top;
     RedrawWindow(window, nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    // An animation drawing from its own thread shows again.
+    Sleep(80);
     const HDC screen = GetDC(nullptr);
     const HDC memory = CreateCompatibleDC(screen);
     BITMAPINFO info{};

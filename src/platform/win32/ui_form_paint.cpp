@@ -66,7 +66,7 @@ COLORREF FormWindow::backgroundOf(const ui::Control& control) const {
 }
 
 LRESULT FormWindow::onControlColour(HWND child, HDC dc, bool editable) {
-    const ui::Control* c = controlById(GetDlgCtrlID(child));
+    const ui::Control* c = controlOfWindow(child);
     if (!c) {
         return DefWindowProcW(window_, editable ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC,
                               reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(child));
@@ -89,7 +89,7 @@ void FormWindow::paintPanel(HWND panel) {
     const HDC dc = BeginPaint(panel, &paint);
     RECT area;
     GetClientRect(panel, &area);
-    const ui::Control* c = controlById(GetDlgCtrlID(panel));
+    const ui::Control* c = controlOfWindow(panel);
     if (!c) {
         EndPaint(panel, &paint);
         return;

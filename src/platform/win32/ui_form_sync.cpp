@@ -94,6 +94,16 @@ ui::Control* FormWindow::controlById(int id) const {
     return found == byId_.end() ? nullptr : found->second;
 }
 
+ui::Control* FormWindow::controlOfWindow(HWND window) const {
+    for (const HWND candidate : {window, GetParent(window)}) {
+        ui::Control* c = controlById(GetDlgCtrlID(candidate));
+        if (c && children_.at(c).window == candidate) {
+            return c;
+        }
+    }
+    return nullptr;
+}
+
 FormWindow::Child* FormWindow::childOf(const ui::Control& control) {
     const auto found = children_.find(&control);
     return found == children_.end() ? nullptr : &found->second;
@@ -251,7 +261,26 @@ RECT FormWindow::placeOf(const ui::Control& control) const {
     return RECT{left, top, left + scaled(control.width), top + scaled(control.height)};
 }
 
+// A label grows downwards until its word-wrapped text fits, as labels size themselves to their
+// text; the form data gets the new height.
+void FormWindow::fitLabelHeight(ui::Control& label, const Child& child) {
+    if (label.kind != ControlKind::Label || label.text.empty() || label.width <= 0) {
+        return;
+    }
+    const HDC dc = GetDC(child.window);
+    const HGDIOBJ previous = SelectObject(dc, font_);
+    RECT needed{0, 0, scaled(label.width), 0};
+    DrawTextW(dc, widen(label.text).c_str(), -1, &needed,
+              DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL);
+    SelectObject(dc, previous);
+    ReleaseDC(child.window, dc);
+    if (needed.bottom > scaled(label.height)) {
+        label.height = (static_cast<int>(needed.bottom) * 96 + dpi_ - 1) / dpi_;
+    }
+}
+
 void FormWindow::syncControl(ui::Control& control, Child& child) {
+    fitLabelHeight(control, child);
     const RECT rect = placeOf(control);
     if (!sameRect(rect, child.rect)) {
         child.rect = rect;

@@ -289,7 +289,7 @@ LRESULT FormWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case WM_SETCURSOR: {
-        const ui::Control* c = controlById(GetDlgCtrlID(reinterpret_cast<HWND>(wParam)));
+        const ui::Control* c = controlOfWindow(reinterpret_cast<HWND>(wParam));
         if (c && c->kind == ui::ControlKind::LinkLabel && !busyCursor()) {
             SetCursor(LoadCursorW(nullptr, IDC_HAND));
             return TRUE;
@@ -332,9 +332,9 @@ void FormWindow::onCommand(int id, int code, HWND from) {
         afterEvent();
         return;
     }
-    ui::Control* c = controlById(id);
+    ui::Control* c = from ? controlOfWindow(from) : nullptr;
     Child* child = c ? childOf(*c) : nullptr;
-    if (!c || !child) {
+    if (!c || !child || child->id != id) {
         return;
     }
     using ui::ControlKind;

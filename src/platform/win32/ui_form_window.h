@@ -62,6 +62,10 @@ private:
 
     int scaled(int value) const { return MulDiv(value, dpi_, 96); }
     ui::Control* controlById(int id) const;
+    // The control whose window this is, or whose window holds it (the edit field of a combo
+    // box, whose id may be any number).
+    ui::Control* controlOfWindow(HWND window) const;
+    void fitLabelHeight(ui::Control& label, const Child& child);
     Child* childOf(const ui::Control& control);
     const ui::Control* parentOf(const ui::Control& control) const;
     Child& ensureChild(ui::Control& control, int depth);
