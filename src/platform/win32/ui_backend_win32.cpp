@@ -8,6 +8,7 @@
 
 #include "common/error.h"
 #include "platform/ui_default.h"
+#include "platform/win32/ui_activation_context.h"
 #include "platform/win32/ui_form_window.h"
 #include "platform/win32/ui_message_box.h"
 #include "platform/win32/ui_modal_support.h"
@@ -78,6 +79,7 @@ ui::ModalResult Win32Backend::showModal(ui::Form& form) {
     if (find(form)) {
         throw KvaError("Das Fenster \"" + form.caption + "\" ist schon geöffnet.");
     }
+    const LibraryActivation controls;
     auto& window = windows_[&form];
     window = std::make_unique<FormWindow>(form, true);
     struct Closing {
@@ -89,6 +91,7 @@ ui::ModalResult Win32Backend::showModal(ui::Form& form) {
 }
 
 ui::ModalResult Win32Backend::messageBox(const ui::MessageBox& box) {
+    const LibraryActivation controls;
     // What the handlers changed shows before the box appears over it.
     for (auto& [form, window] : windows_) {
         window->sync();
@@ -97,6 +100,7 @@ ui::ModalResult Win32Backend::messageBox(const ui::MessageBox& box) {
 }
 
 void Win32Backend::show(ui::Form& form) {
+    const LibraryActivation controls;
     FormWindow* window = find(form);
     if (!window) {
         auto created = std::make_unique<FormWindow>(form, false);
@@ -148,6 +152,7 @@ void Win32Backend::showBalloon(ui::Form& form, const std::string& control, const
     if (!window) {
         throw KvaError("Das Fenster \"" + form.caption + "\" ist nicht angezeigt.");
     }
+    const LibraryActivation controls;
     window->showBalloon(control, title, text);
 }
 
@@ -165,6 +170,7 @@ void Win32Backend::endCall() {
     windows_.clear();
     setBusyCursor(false);
     unregisterWindowClasses();
+    releaseLibraryActivationContext();
 }
 
 std::uintptr_t Win32Backend::windowOf(const ui::Form& form) const {
