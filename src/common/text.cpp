@@ -259,6 +259,36 @@ std::vector<std::string> split(std::string_view s, char separator) {
     return parts;
 }
 
+std::string formUrlEncode(std::string_view utf8) {
+    static const char* const kHex = "0123456789ABCDEF";
+    std::string encoded;
+    encoded.reserve(utf8.size() * 3);
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool plain = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+                           (byte >= '0' && byte <= '9') || byte == '*' || byte == '-' ||
+                           byte == '.' || byte == '_';
+        if (plain) {
+            encoded += c;
+        } else if (byte == ' ') {
+            encoded += '+';
+        } else {
+            encoded += '%';
+            encoded += kHex[byte >> 4];
+            encoded += kHex[byte & 0x0F];
+        }
+    }
+    return encoded;
+}
+
+std::string formUrlEncode(const std::vector<std::pair<std::string, std::string>>& pairs) {
+    std::string body;
+    for (const auto& [name, value] : pairs) {
+        body += (body.empty() ? "" : "&") + formUrlEncode(name) + "=" + formUrlEncode(value);
+    }
+    return body;
+}
+
 bool startsWith(std::string_view s, std::string_view prefix) {
     return s.starts_with(prefix);
 }

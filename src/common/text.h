@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kva::text {
@@ -34,6 +35,11 @@ std::string replaceFirst(std::string_view s, std::string_view from, std::string_
 // Removes leading and trailing blanks and control characters (code <= 32), as the hosts' Trim.
 std::string trim(std::string_view s);
 std::vector<std::string> split(std::string_view s, char separator);
+// A value percent-encoded for an application/x-www-form-urlencoded body: letters, digits and
+// "*-._" stay, a blank becomes "+", every other byte of the UTF-8 text "%XX".
+std::string formUrlEncode(std::string_view utf8);
+// The pairs as such a body: name=value joined by "&", names and values encoded.
+std::string formUrlEncode(const std::vector<std::pair<std::string, std::string>>& pairs);
 bool startsWith(std::string_view s, std::string_view prefix);
 bool endsWith(std::string_view s, std::string_view suffix);
 

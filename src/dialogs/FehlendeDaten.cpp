@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "common/locale.h"
 #include "ui/backend.h"
 
 namespace kva::dialogs {
@@ -116,6 +117,9 @@ void TForm_AuswahlFehlenderDaten::build() {
         }
         control("Label_WE").text =
             control("CB_Objektart").itemIndex == 1 ? "Anzahl der Wohneinheiten:" : kEinheitenLabel;
+        if (DialogAnzeige) {
+            gewerbeanteilAnwenden();
+        }
     };
     form_.onShow = [this] { vorbereiten(); };
     form_.onCloseQuery = [this](ui::ModalResult result) {
@@ -138,6 +142,31 @@ void TForm_AuswahlFehlenderDaten::zeigeZeile(const std::string& zeile, bool sich
     }
 }
 
+std::string TForm_AuswahlFehlenderDaten::Eingabe(const std::string& name) const {
+    return angezeigterText(form_.control(name));
+}
+
+void TForm_AuswahlFehlenderDaten::setzeEingabe(const std::string& name, const std::string& text) {
+    control(name).text = text;
+}
+
+bool TForm_AuswahlFehlenderDaten::gewerbeanteilGefragt() const {
+    if (DL != 16) {
+        return false;
+    }
+    // Mode 10 is the mixed-use object whose type and units the classification knows.
+    return Art == 10 || Eingabe("CB_Objektart").find("Gemischt") != std::string::npos;
+}
+
+void TForm_AuswahlFehlenderDaten::gewerbeanteilAnwenden() {
+    const bool gefragt = gewerbeanteilGefragt();
+    if (gefragt == control("Edit_GAnt").visible) {
+        return;
+    }
+    zeigeZeile("GAnt", gefragt);
+    ausrichten();
+}
+
 ui::ModalResult TForm_AuswahlFehlenderDaten::ShowModal() {
     // Backends run onShow when the form appears; preparing here as well keeps a backend that
     // does not call it correct (preparation runs once).
@@ -151,6 +180,10 @@ void TForm_AuswahlFehlenderDaten::vorbereiten() {
     }
     DialogAnzeige = true;
     modusAnwenden();
+    // The modes hide the commercial share; a mixed-use object for service 16 needs it.
+    if (gewerbeanteilGefragt()) {
+        zeigeZeile("GAnt", true);
+    }
     ausrichten();
     dienstleistungAnwenden();
 }
@@ -307,6 +340,10 @@ bool TForm_AuswahlFehlenderDaten::pruefen() {
         } else if (istEiner(Art, {6, 7, 9}) && leer("Edit_WE")) {
             regel("Bitte geben Sie die Anzahl der Einheiten ein!", "Edit_WE");
         }
+    }
+    if (control("Edit_GAnt").visible && gewerbeanteilGefragt() &&
+        !Locale::current().parseDouble(Eingabe("Edit_GAnt"))) {
+        regel("Bitte geben Sie den Gewerbeanteil in Prozent ein!", "Edit_GAnt");
     }
     form_.stayOnTop = true;
     return !fehler;

@@ -22,6 +22,10 @@ public:
     ui::Control& control(const std::string& name) { return form_.control(name); }
     // Prepares the dialog at its first showing and shows it modally.
     ui::ModalResult ShowModal();
+    // The text an input shows: its text, or for a list the selected entry.
+    std::string Eingabe(const std::string& name) const;
+    // Puts a text into an input without showing the dialog.
+    void setzeEingabe(const std::string& name, const std::string& text);
 
 private:
     void build();
@@ -30,6 +34,9 @@ private:
     void ausrichten();
     void dienstleistungAnwenden();
     void zeigeZeile(const std::string& zeile, bool sichtbar);
+    // The capitalisation rate of a mixed-use object needs its commercial share.
+    bool gewerbeanteilGefragt() const;
+    void gewerbeanteilAnwenden();
     bool pruefen();
     void meldung(const std::string& text, const std::string& fokus);
 

@@ -197,8 +197,8 @@ KvaBool KVA_STDCALL StarteKorvana_Downloadwiederholen(
     KvaWideString IDAuftrag, KvaBool Messagezeigen) {
     const bool zeigen = Messagezeigen != 0;
     return mitModul(AppHandle, Datenbank, DBUser, DBPasswort, Benutzer, Passwort, Modul, IDAuftrag,
-                    zeigen, [zeigen](TKVA_Class& kva) {
-                        kva.Downloadwiederholen(zeigen, true, false);
+                    zeigen, [](TKVA_Class& kva) {
+                        kva.Downloadwiederholen();
                         return false; // as checkForDownloads
                     });
 }

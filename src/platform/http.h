@@ -18,6 +18,10 @@ struct HttpOptions {
     int connectTimeoutMs = 15000;
     // Longest wait for the next piece of the answer.
     int receiveTimeoutMs = 60000;
+    // A PEM file of certificate authorities trusted for https in addition to the system's
+    // roots (Linux; tests trust a CA they made). Empty: the system's roots only. The Windows
+    // implementation trusts the system's certificate store only and ignores it.
+    std::string extraCaFile;
 };
 
 struct HttpRequest {

@@ -3,9 +3,12 @@
 // database, the results for the host, and the shop client. Every flow is an operation of it.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "common/constanten.h"
+#include "dialogs/KVA_Form_Download.h"
 #include "session/ansi_text255.h"
 #include "session/download_abschluss.h"
 #include "shop/shop_records.h"
@@ -13,8 +16,21 @@
 namespace kva::shop {
 class TMarktdatenClient;
 }
+namespace kva::dialogs {
+class TForm_AuswahlFehlenderDaten;
+}
+namespace kva::hostdb {
+class TDmBasis;
+class Tdm_datenbanken;
+class Tdm_datenbanken_bexo;
+} // namespace kva::hostdb
+namespace kva::ui {
+class TForm_Progress;
+}
 
 namespace kva::session {
+
+class ZeilenIds;
 
 // Which of the two data modules the session's database operations go through.
 enum class Datenmodul {
@@ -55,12 +71,41 @@ public:
     // The flows of the exported calls.
     void ablaufFaktoren();
     bool Objektdaten_ermitteln();
+
+    // The steps of the factor flow. Each input step and the purchase return true to go on; on
+    // false the notice is in RP_LabelText and, where the user is to read it, in MessageText.
+    void Ablauf_starten();
+    bool Sachwertfaktordaten_ermitteln();
+    bool Vergleichsmietendaten_ermitteln();
+    bool LZS_ermitteln();
+    bool Gewerbedaten_ermitteln();
+    bool VergleichspreisETW_ermitteln();
+    // The attributes of the picked shop service, from the fields the input step filled.
+    bool Attribute_zuweisen();
+    bool Daten_kaufen(bool DatenAnzeigen);
+    bool Kauf_durchfuehren();
+    // Opens the file with the program the system associates with it.
+    void oeffnePDF(const std::string& Pfad);
+    std::string findeProgramm(const std::string& Pfad);
     std::vector<std::uint8_t> getStadtplan();
     bool ablaufGeocoding(const std::string& suchAdresse, bool qualitaetungenau);
     bool ablaufKaufeKartenprodukte();
     bool ablaufDownloadRechnungen();
-    void checkForDownloads(bool Messagezeigen, bool Dialoganzeigen, bool Responseabgeschnitten);
-    void Downloadwiederholen(bool Messagezeigen, bool Dialoganzeigen, bool Responseabgeschnitten);
+    // Downloads the products the shop has ready; a repeat after a cut-off answer takes over the
+    // interrupted run's window (DownloadForm) and shows and frees it.
+    void checkForDownloads(bool Messagezeigen, bool Dialoganzeigen, bool Responseabgeschnitten,
+                           std::unique_ptr<dialogs::TKVA_Form_Download> DownloadForm = nullptr);
+    bool Downloadwiederholen();
+
+    // Steps of the map flows.
+    bool kaufeKartenprodukte(shop::dienstleistungWSListe& produkte);
+    bool doDownload(const std::string& IDAuftrag, const std::string& transaktionsID,
+                    const std::string& zugriffslogID, const std::string& serviceID,
+                    const std::string& Anzahlinfo);
+    // The fingerprint of the session's address (MD5, 32 upper-case hexadecimal digits).
+    std::string adressHash() const;
+    // Postal code, blank, place, "," (only with a street), trenner, street, blank, number.
+    std::string geocodingSuchtext(const std::string& trenner) const;
 
     // Steps shared by several flows.
     // The shop's terms: true when unchanged or accepted, false when the user rejected them.
@@ -121,10 +166,49 @@ public:
     std::string P_ProxyAktiv, P_ProxyServer, P_ProxyPort;
 
 private:
+    void kartenproduktAnzeigen(ui::TForm_Progress& fortschritt);
+    bool downloadsBestaetigt(const DownloadObjektListe& kandidaten);
+    // Report folder, row and download of one product; false when the folder is unreachable.
+    bool ladeInFenster(DownloadObjekt& produkt, const std::string& zaehler,
+                       dialogs::TKVA_Form_Download& fenster, ZeilenIds& ids);
+
     // The client as erzeugeMarktdatenClient and ConnectToKVA create it.
     std::unique_ptr<shop::TMarktdatenClient> erzeugeClient();
+    // Tdm_datenbanken_bexo of the factor call; a KvaError when there is none.
+    hostdb::Tdm_datenbanken_bexo& modulB();
+    // Tdm_datenbanken, whose routines the factor flows also need: in factor calls it is created
+    // and connected with the call's login at its first use and closed by schliesseModulA.
+    hostdb::Tdm_datenbanken& modulA();
+    void schliesseModulA();
+    // Sets the label and copies it to MessageText, the box shown at the flow's end.
+    void Hinweis(const std::string& text);
+    // Appends a line to the label (cut to its 255 characters).
+    void HinweisAnhaengen(const std::string& text);
+    // The value field of the service being retrieved (null for an unknown code).
+    double* wertfeld();
+    // The three free-call counters from element 0 of the shop's answer.
+    void setzeZaehler();
+    bool Vergleichsmiete_Bexo();
+    // Writes the value into the job database (where the service and the user's choice ask for
+    // it) and stores and registers the receipt; the receipt's path, empty when none was stored.
+    void schreibeWertZurueck();
+    std::string speichereNachweis();
+
+    // The answers of the missing-data dialog stored for this order, procedure, building and
+    // service.
+    struct GespeicherteAntworten {
+        std::string Anbauart, Ausstattung, Objektart, Anzahl_WG, Gewerbeanteil;
+    };
+    std::optional<GespeicherteAntworten> gespeicherteAntworten();
+    // The missing-data dialog in mode Art for the session's service and cost model.
+    std::unique_ptr<dialogs::TForm_AuswahlFehlenderDaten> frage(int Art);
+    // Stores the dialog's answers; without units the units and share go in empty.
+    void speichereAntworten(const dialogs::TForm_AuswahlFehlenderDaten& dialog, bool mitEinheiten);
+    // The land value of the procedure; false leaves the notice.
+    bool Bodenwert_ermitteln(hostdb::TDmBasis& modul, std::string& Bodenwert, const char* notice);
 
     Datenmodul datenmodul_ = Datenmodul::Ravix;
+    bool modulAGeoeffnet_ = false;
     DatenbankDownloadAbschluss downloadAbschluss_;
 };
 

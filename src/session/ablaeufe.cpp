@@ -4,42 +4,6 @@
 
 namespace kva::session {
 
-void TKVA_Class::ablaufFaktoren() {
-    throw NotBuiltError("ablaufFaktoren");
-}
-
-bool TKVA_Class::Objektdaten_ermitteln() {
-    throw NotBuiltError("Objektdaten_ermitteln");
-}
-
-std::vector<std::uint8_t> TKVA_Class::getStadtplan() {
-    throw NotBuiltError("getStadtplan");
-}
-
-bool TKVA_Class::ablaufGeocoding(const std::string&, bool) {
-    throw NotBuiltError("ablaufGeocoding");
-}
-
-bool TKVA_Class::ablaufKaufeKartenprodukte() {
-    throw NotBuiltError("ablaufKaufeKartenprodukte");
-}
-
-bool TKVA_Class::ablaufDownloadRechnungen() {
-    throw NotBuiltError("ablaufDownloadRechnungen");
-}
-
-void TKVA_Class::checkForDownloads(bool, bool, bool) {
-    throw NotBuiltError("checkForDownloads");
-}
-
-void TKVA_Class::Downloadwiederholen(bool, bool, bool) {
-    throw NotBuiltError("Downloadwiederholen");
-}
-
-bool TKVA_Class::checkAGBs() {
-    throw NotBuiltError("checkAGBs");
-}
-
 bool TKVA_Class::getOBSObjektkennung() {
     throw NotBuiltError("getOBSObjektkennung");
 }

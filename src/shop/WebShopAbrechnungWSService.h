@@ -23,8 +23,8 @@ class SoapReader;
 // for the system's settings) and the time-outs; the shop client sets the proxy.
 class HttpTransport {
 public:
-    // Default time-outs, overridable in "kva_config.ini" (section "kva_timeout", keys
-    // "Verbindung" and "Empfang", in milliseconds).
+    // The options of every request to the shop's site (webHttpOptions): the time-outs of
+    // "kva_config.ini" and the extra trusted authorities.
     HttpTransport();
     explicit HttpTransport(platform::HttpOptions options) : options(std::move(options)) {}
     virtual ~HttpTransport() = default;

@@ -5,9 +5,9 @@
 
 #include "common/error.h"
 #include "logging/nxLogging.h"
-#include "platform/files.h"
 #include "shop/UnitMarktdatenClient.h"
 #include "shop/receipt_file_name.h"
+#include "shop/shop_datei.h"
 
 namespace kva::shop {
 
@@ -19,14 +19,6 @@ constexpr const char* kShopOffline =
 
 bool istGekauft(const std::optional<status>& wert, std::initializer_list<status> gekauft) {
     return wert && std::find(gekauft.begin(), gekauft.end(), *wert) != gekauft.end();
-}
-
-// Writes the whole file; an existing file is replaced.
-void schreibeDatei(const std::string& pfad, const ByteArray& bytes) {
-    const std::string_view inhalt(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (!platform::writeWholeFile(pfad, inhalt)) {
-        throw KvaError("Die Datei \"" + pfad + "\" konnte nicht geschrieben werden.");
-    }
 }
 
 // Marks the optional fields the callers read present (also when the shop left them out). An
@@ -117,9 +109,8 @@ std::string TMarktdatenClient::SpeicherPDFdatei(const std::string& Verzeichnis,
         if (eintrag->second.empty()) {
             return kKeinePdfDatei;
         }
-        const std::string name = sichererDateiname(Dateiname);
-        schreibeDatei(dateipfad(Verzeichnis, name), eintrag->second);
-        return name;
+        speichereShopDatei(Verzeichnis, Dateiname, eintrag->second);
+        return sichererDateiname(Dateiname);
     } catch (const std::exception& e) {
         log::error(e.what());
         return kKeinePdfDatei;
@@ -152,9 +143,8 @@ TMarktdatenClient::SpeicherPDFBewertungVNX(const std::string& Verzeichnis,
         antwort->byteArrayValue->empty()) {
         return ergebnis;
     }
-    const std::string name = sichererDateiname(Dateiname);
-    schreibeDatei(dateipfad(Verzeichnis, name), *antwort->byteArrayValue);
-    ergebnis->stringValue = name;
+    speichereShopDatei(Verzeichnis, Dateiname, *antwort->byteArrayValue);
+    ergebnis->stringValue = sichererDateiname(Dateiname);
     ergebnis->statusValue = status::OK;
     return ergebnis;
 }

@@ -2,63 +2,104 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <string_view>
 
+#include "common/text.h"
+#include "platform/crypto.h"
 #include "platform/files.h"
 
 namespace kva::shop {
 
 namespace {
 
-constexpr std::string_view kVerboteneZeichen = "<>:\"/\\|?*";
+constexpr std::u16string_view kVerboteneZeichen = u"<>:\"/\\|?*";
 constexpr const char* kErsatzname = "Transaktionsnachweis.pdf";
+constexpr std::size_t kLaengsteEndung = 16;
 
-std::string letzteKomponente(const std::string& name) {
-    const auto trenner = name.find_last_of("/\\");
-    return trenner == std::string::npos ? name : name.substr(trenner + 1);
+bool istSteuerzeichen(char16_t c) {
+    return c < 0x20 || (c >= 0x7f && c <= 0x9f);
 }
 
-bool istGeraetename(const std::string& name) {
-    // Windows treats "CON.pdf" like "CON": only the part before the first dot counts.
-    std::string stamm = name.substr(0, name.find('.'));
-    while (!stamm.empty() && stamm.back() == ' ') {
+// Characters that reorder the text around them when a name is shown.
+bool istRichtungszeichen(char16_t c) {
+    return c == 0x061c || c == 0x200e || c == 0x200f || (c >= 0x202a && c <= 0x202e) ||
+           (c >= 0x2066 && c <= 0x2069);
+}
+
+bool istUnsicher(char16_t c) {
+    return istSteuerzeichen(c) || istRichtungszeichen(c) ||
+           kVerboteneZeichen.find(c) != std::u16string_view::npos;
+}
+
+bool istRandzeichen(char16_t c) {
+    return c == u'.' || c == u' ';
+}
+
+bool istGeraetename(const std::u16string& name) {
+    // Windows treats "CON.pdf" and "CON .pdf" like "CON": only the part before the first dot
+    // counts, without trailing blanks.
+    std::u16string stamm = name.substr(0, name.find(u'.'));
+    while (!stamm.empty() && stamm.back() == u' ') {
         stamm.pop_back();
     }
-    std::transform(stamm.begin(), stamm.end(), stamm.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    static const std::array<std::string_view, 4> feste = {"CON", "PRN", "AUX", "NUL"};
-    if (std::find(feste.begin(), feste.end(), stamm) != feste.end()) {
+    const std::string gross = text::toUpperAscii(text::utf16ToUtf8(stamm));
+    static const std::array<std::string_view, 6> feste = {"CON", "PRN",    "AUX",
+                                                          "NUL", "CONIN$", "CONOUT$"};
+    if (std::find(feste.begin(), feste.end(), gross) != feste.end()) {
         return true;
     }
-    return stamm.size() == 4 && (stamm.starts_with("COM") || stamm.starts_with("LPT")) &&
-           stamm[3] >= '1' && stamm[3] <= '9';
+    if (stamm.size() != 4 || !(gross.starts_with("COM") || gross.starts_with("LPT"))) {
+        return false;
+    }
+    const char16_t ziffer = stamm[3];
+    return (ziffer >= u'0' && ziffer <= u'9') || ziffer == 0x00b9 || ziffer == 0x00b2 ||
+           ziffer == 0x00b3;
 }
 
-bool istRandzeichen(char c) {
-    return c == '.' || c == ' ';
+std::u16string ohneRand(const std::u16string& name) {
+    const auto anfang = std::find_if_not(name.begin(), name.end(), istRandzeichen);
+    const auto ende = std::find_if_not(name.rbegin(), name.rend(), istRandzeichen).base();
+    return anfang < ende ? std::u16string(anfang, ende) : std::u16string();
+}
+
+// The beginning of the name, "~", a fingerprint of the whole name and its extension, so that two
+// long names that share their beginning still end in different files.
+std::string gekuerzt(const std::string& name, const std::string& ganzerName) {
+    const auto punkt = name.find_last_of('.');
+    std::string endung;
+    if (punkt != std::string::npos && punkt > 0 && name.size() - punkt <= kLaengsteEndung) {
+        endung = name.substr(punkt);
+    }
+    const std::string marke = "~" + platform::md5Hex(ganzerName).substr(0, 8);
+    const std::size_t platz = kLaengsterDateiname - text::codePointCount(endung) - marke.size();
+    std::string anfang = text::cutCodePoints(name.substr(0, name.size() - endung.size()), platz);
+    while (!anfang.empty() && (anfang.back() == ' ' || anfang.back() == '.')) {
+        anfang.pop_back();
+    }
+    return anfang + marke + endung;
 }
 
 } // namespace
 
 std::string sichererDateiname(const std::string& Dateiname) {
-    std::string name = letzteKomponente(Dateiname);
-    for (char& c : name) {
-        const auto code = static_cast<unsigned char>(c);
-        if (code < 0x20 || code == 0x7f || kVerboteneZeichen.find(c) != std::string_view::npos) {
-            c = '_';
+    std::u16string name = text::utf8ToUtf16(Dateiname);
+    for (char16_t& c : name) {
+        if (istUnsicher(c)) {
+            c = u'_';
         }
     }
-    const auto anfang = std::find_if_not(name.begin(), name.end(), istRandzeichen);
-    const auto ende = std::find_if_not(name.rbegin(), name.rend(), istRandzeichen).base();
-    name = anfang < ende ? std::string(anfang, ende) : std::string();
+    name = ohneRand(name);
     if (name.empty()) {
         return kErsatzname;
     }
     if (istGeraetename(name)) {
-        return "_" + name;
+        name.insert(name.begin(), u'_');
     }
-    return name;
+    const std::string ergebnis = text::utf16ToUtf8(name);
+    if (text::codePointCount(ergebnis) > kLaengsterDateiname) {
+        return gekuerzt(ergebnis, Dateiname);
+    }
+    return ergebnis;
 }
 
 std::string dateipfad(const std::string& Verzeichnis, const std::string& Dateiname) {

@@ -10,7 +10,5 @@ inline constexpr const char* kServiceName = "WebShopAbrechnungWSService";
 inline constexpr const char* kPortName = "WebShopAbrechnungWSPort";
 inline constexpr const char* kServicePath = "/QZWebShopAbrechnung/WebShopAbrechnungWSService";
 inline constexpr const char* kWsdlSuffix = "?wsdl";
-inline constexpr int kDefaultConnectTimeoutMs = 15000;
-inline constexpr int kDefaultReceiveTimeoutMs = 60000;
 
 } // namespace kva::shop

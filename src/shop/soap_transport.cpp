@@ -1,19 +1,9 @@
 #include "shop/soap_transport.h"
 
-#include "common/konfiguration.h"
-#include "common/locale.h"
+#include "common/web_einstellungen.h"
 #include "shop/WebShopAbrechnungWSService.h"
-#include "shop/shop_settings.h"
 
 namespace kva::shop {
-namespace {
-
-int configuredTimeout(const char* key, int defaultMs) {
-    auto value = parseInt32(readKonfigurationswert("kva_timeout", key, ""));
-    return value && *value > 0 ? *value : defaultMs;
-}
-
-} // namespace
 
 std::string exchangeSuffix(const std::string& endpoint) {
     return " - URL:" + endpoint + " - SOAPAction:\"\"";
@@ -27,10 +17,7 @@ std::size_t TransportStream::read(char* buffer, std::size_t size) {
     }
 }
 
-HttpTransport::HttpTransport() {
-    options.connectTimeoutMs = configuredTimeout("Verbindung", kDefaultConnectTimeoutMs);
-    options.receiveTimeoutMs = configuredTimeout("Empfang", kDefaultReceiveTimeoutMs);
-}
+HttpTransport::HttpTransport() : options(webHttpOptions("")) {}
 
 std::unique_ptr<platform::HttpResponse> HttpTransport::send(const platform::HttpRequest& request) {
     return platform::httpSend(request, options);

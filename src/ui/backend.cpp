@@ -3,6 +3,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "common/error.h"
 #include "ui/headless/headless_backend.h"
 
 namespace kva::ui {
@@ -21,6 +22,12 @@ UiBackend& backend() {
         current = std::make_unique<headless::HeadlessBackend>();
     }
     return *current;
+}
+
+std::shared_ptr<Browser> UiBackend::browser(Form& form, const std::string& control) {
+    (void)form;
+    (void)control;
+    throw NotBuiltError("Eingebetteter Browser");
 }
 
 void setBackend(std::unique_ptr<UiBackend> backend) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/browser.h"
 #include "ui/form.h"
 
 namespace kva::ui {
@@ -58,6 +59,19 @@ public:
     // The end of an exported call: windows left open are closed and what the backend holds of
     // the system is released, so that nothing is left for the library's unload.
     virtual void endCall() {}
+    // The browser of the form's Browser control (contract: ui/browser.h). Asked for while the
+    // form is shown (from its onShow on); the same browser for the same control until the form
+    // closes or is destroyed, when the backend releases it (a control added while the form is
+    // shown gets its browser at the first call too). Raises KvaError for a control that is not
+    // a Browser. A backend without an embedded browser raises NotBuiltError.
+    virtual std::shared_ptr<Browser> browser(Form& form, const std::string& control);
+    // Height in pixels of the work area of the monitor nearest to the form. Backends without a
+    // screen report kScreenlessWorkAreaHeight.
+    static constexpr int kScreenlessWorkAreaHeight = 1040;
+    virtual int workAreaHeight(const Form& form) {
+        (void)form;
+        return kScreenlessWorkAreaHeight;
+    }
 };
 
 // The backend in use: Win32 in the DLL, headless by default on Linux (chosen by the host).

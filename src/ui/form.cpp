@@ -167,8 +167,25 @@ void Form::tick(const std::string& gridName, const std::vector<int>& rowPath, bo
                        "\" gibt es nicht oder sie hat kein Häkchen.");
     }
     row->checked = checked;
+    if (grid.onCheck) {
+        grid.onCheck(rowPath);
+    }
     if (grid.onChange) {
         grid.onChange();
+    }
+}
+
+void Form::clickCell(const std::string& gridName, int row, int column) {
+    Control& grid = control(gridName);
+    if (row < 0 || static_cast<std::size_t>(row) >= grid.rows.size() || column < 0 ||
+        static_cast<std::size_t>(column) >= grid.columns.size()) {
+        throw KvaError("Die Zelle " + std::to_string(row) + "/" + std::to_string(column) +
+                       " von \"" + gridName + "\" existiert nicht.");
+    }
+    grid.itemIndex = row;
+    grid.clickedColumn = column;
+    if (grid.onClick) {
+        grid.onClick();
     }
 }
 

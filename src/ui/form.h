@@ -2,12 +2,15 @@
 // A form is data (its controls with position, size, text, items and state) plus event handlers.
 // Dialogs build a Form and hand it to the UiBackend, which shows it (Win32 window, console text,
 // or a scripted user in tests). No platform code here.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "ui/canvas.h"
 
 namespace kva::ui {
 
@@ -47,13 +50,6 @@ struct Bitmap {
     std::vector<std::uint32_t> pixels;
 };
 
-// How a cell of a grid with onDrawCell is painted; unset colours are the system's.
-struct CellDrawing {
-    std::optional<std::uint32_t> background; // 0xBBGGRR
-    std::optional<std::uint32_t> textColor;  // 0xBBGGRR
-    int barPercent = -1;                     // 0..100 paints a progress bar behind the text
-};
-
 struct FontSpec {
     std::string name = "MS Sans Serif";
     int pointSize = 8;
@@ -65,6 +61,8 @@ enum class TextAlign { Left, Centre, Right };
 struct GridColumn {
     std::string caption;
     int width = 0;
+    int headerImage = -1; // image index shown in the header instead of a caption, -1 for none
+    bool fixed = false;   // the user cannot resize it
 };
 
 class Control {
@@ -86,17 +84,24 @@ public:
     bool isDefault = false;                      // Enter presses it
     bool isCancel = false;                       // Escape presses it
     std::string hint;                            // tool tip / balloon text
+    int helpContext = 0;                         // a help button: the host help's topic
     std::vector<GridColumn> columns;             // Grid
     std::vector<GridRow> rows;                   // Grid
     std::optional<std::uint32_t> textColor;      // text colour 0xBBGGRR when set
     Bevel bevel = Bevel::None;                   // Panel
     TextAlign align = TextAlign::Left;           // labels and panels
     std::vector<Bitmap> images; // Grid: the images cellImages index; Image: the picture
-    // Grid: how a cell is painted (owner-drawn cells); unset paints every cell plainly.
-    std::function<CellDrawing(const GridRow& row, int column)> onDrawCell;
 
-    std::function<void()> onClick;  // buttons, labels, check boxes, radio buttons, grid rows
-    std::function<void()> onChange; // edits, combos, lists, check state of grid rows
+    int clickedColumn = -1; // Grid: the column of the last cell click
+
+    std::function<void()> onClick;     // buttons, labels, check boxes, radio buttons, grid rows
+    std::function<void()> onChange;    // edits, combos, lists, check state of grid rows
+    std::function<void()> onMouseMove; // the mouse moves over the control
+    // Grid: a row's check box changed (rowPath: index at each level); runs before onChange.
+    std::function<void(const std::vector<int>& rowPath)> onCheck;
+    // Grid: paints over a cell after the cell itself was painted (owner-drawn cells).
+    std::function<void(Canvas& canvas, std::size_t row, int column, const CellRect& cell)>
+        onAfterCellPaint;
 };
 
 struct Timer {
@@ -148,6 +153,9 @@ public:
     // Ticks or clears the check box of a grid row (rowPath: index at each level) and runs the
     // grid's onChange; raises KvaError for a row that does not exist or has no check box.
     void tick(const std::string& gridName, const std::vector<int>& rowPath, bool checked);
+    // A click on a cell of a top-level grid row: selects the row, remembers the column in
+    // clickedColumn and runs onClick; raises KvaError for a cell that does not exist.
+    void clickCell(const std::string& gridName, int row, int column);
     // Runs the timer's handler once as if it fell due; nothing happens while it is disabled.
     void fireTimer(const std::string& timerName);
 };

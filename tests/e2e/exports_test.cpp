@@ -2,12 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "host_process.h"
+#include "hostdb/test_database.h"
 
 namespace {
 
 using Args = std::vector<std::pair<std::string, std::string>>;
-
-constexpr const char* kNichtVerfuegbar = " ist in dieser Version noch nicht verfügbar.";
 
 void expectCleanBoundary(const HostRun& run) {
     ASSERT_TRUE(run.output.is_object()) << run.stdoutText;
@@ -43,20 +42,26 @@ TEST(FaktorExportTest, CalcVergleichsmieteWithAppHandleZeroResetsItsOwnValues) {
 }
 
 TEST(FaktorExportTest, ErrorOfTheFlowReachesTheHostAfterCleanUp) {
+    const kva::testing::TestDatabase db(kva::testing::Seed::Ravix);
     for (const char* exportName : {"StarteKorvana", "StarteKorvana_CalcVergleichsmiete"}) {
         HostFolder folder;
+        // An order id that is no number fails after the database was connected.
         const HostRun run = folder.run(exportName, {{"AppHandle", "1"},
                                                     {"SV_Art", "12"},
-                                                    {"DBPW", "db-geheim"},
+                                                    {"Datenbank", db.path()},
+                                                    {"DBNutzer", "SYSDBA"},
+                                                    {"DBPW", "masterkey"},
+                                                    {"IDAuftrag", "abc"},
+                                                    {"DatenAnzeigen", "true"},
                                                     {"Passwort", "shop-geheim"}});
         expectCleanBoundary(run);
         EXPECT_EQ(run.exitCode, 3) << exportName;
-        EXPECT_EQ(run.output["error"], std::string("ablaufFaktoren") + kNichtVerfuegbar);
+        EXPECT_EQ(run.output["error"], "'abc' ist kein gültiger Integerwert.");
         EXPECT_EQ(run.output["result"], false);
         EXPECT_EQ(run.output["RP_Ergebnis"], -1.0);
         EXPECT_EQ(run.output["RP_MaxStd"], 4711);
         const std::string log = folder.logText();
-        EXPECT_EQ(log.find("db-geheim"), std::string::npos);
+        EXPECT_EQ(log.find("masterkey"), std::string::npos);
         EXPECT_EQ(log.find("shop-geheim"), std::string::npos);
     }
 }

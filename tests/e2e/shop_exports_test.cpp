@@ -66,12 +66,15 @@ TEST_F(ShopExportTest, WrongLoginShowsTheLoginMessage) {
 
 TEST_F(ShopExportTest, RightLoginGoesOnToTheObjectData) {
     start(scenario());
-    const HostRun run = folder_.run("StarteKorvana_ablaufKaufeKartenprodukte", login("richtig"));
+    Args args = login("richtig");
+    args.back() = {"IDAuftrag", "2"}; // a house number of seven characters
+    const HostRun run = folder_.run("StarteKorvana_ablaufKaufeKartenprodukte", args);
     EXPECT_EQ(run.output["result"], false);
     EXPECT_EQ(shownTexts(run),
               std::vector<std::string>{std::string(kFehlerbox) +
-                                       "Objektdaten_ermitteln ist in dieser Version noch nicht "
-                                       "verfügbar."});
+                                       "Die Hausnummer darf nicht mehr als 5 Zeichen umfassen! "
+                                       "Abruf der Daten aus dem Korvana und dem "
+                                       "Online-Bewertungs-System nicht möglich."});
 }
 
 TEST_F(ShopExportTest, SoapActionInLowerCaseBecomesTheOfflineMessage) {
@@ -98,7 +101,11 @@ TEST_F(ShopExportTest, CheckForDownloadsReturnsFalseAndShowsTheFlowsError) {
     args.push_back({"Messagezeigen", "true"});
     const HostRun run = folder_.run("StarteKorvana_checkForDownloads", args);
     EXPECT_EQ(run.output["result"], false);
-    EXPECT_EQ(shownTexts(run).size(), 1u);
+    // The address is complete, so the check itself runs and finds nothing to download.
+    const std::vector<std::string> texts = shownTexts(run);
+    ASSERT_FALSE(texts.empty()) << run.stdoutText;
+    EXPECT_EQ(texts.back(),
+              "Für den aktuell geöffneten Auftrag stehen keine Produkte zum Download bereit.");
 }
 
 } // namespace

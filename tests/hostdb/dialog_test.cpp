@@ -170,12 +170,67 @@ TEST_F(Dialog, UnitsLabelFollowsTheObjectTypeForService16) {
         f.select("CB_Objektart", 2);
         labels.push_back(f.control("Label_WE").text);
         f.setText("Edit_WE", "6");
+        f.setText("Edit_GAnt", "25");
         f.click("OKBtn");
     });
     EXPECT_EQ(d.ShowModal(), ModalResult::OK);
     EXPECT_EQ(labels, (std::vector<std::string>{"Anzahl der Wohneinheiten:",
                                                 "Anzahl der Wohn- u. Gewerbeeinheiten:"}));
     EXPECT_EQ(d.control("CB_Objektart").text, "Gemischt genutztes Objekt");
+}
+
+// A mixed-use object for service 16 needs its commercial share: the row appears with the object
+// type (and always in mode 10, where type and units are known) and must hold a number.
+TEST_F(Dialog, MixedUseObjectAsksForTheCommercialShare) {
+    struct Case {
+        int art;
+        const char* objektart; // chosen in the dialog (mode 10: filled in by the caller)
+        const char* anteil;    // typed, nullptr: not touched
+        bool zeile;            // the share row is showing at OK
+        std::vector<std::string> meldungen;
+    };
+    const std::vector<Case> cases = {
+        {10, "Gemischt genutztes Objekt", "25", true, {}},
+        {10,
+         "Gemischt genutztes Objekt",
+         nullptr,
+         true,
+         {"Bitte geben Sie den Gewerbeanteil in Prozent ein!"}},
+        {10,
+         "Gemischt genutztes Objekt",
+         "viel",
+         true,
+         {"Bitte geben Sie den Gewerbeanteil in Prozent ein!"}},
+        {12, "Gemischt genutztes Objekt", "30", true, {}},
+        {12, "Mehrfamilienwohnhaus", nullptr, false, {}},
+    };
+    for (const Case& c : cases) {
+        TForm_AuswahlFehlenderDaten d;
+        d.Art = c.art;
+        d.DL = 16;
+        d.setzeEingabe("CB_Objektart", c.art == 10 ? c.objektart : "");
+        d.setzeEingabe("Edit_WE", "6");
+        messages();
+        bool zeile = false;
+        user([&](kva::ui::Form& f) {
+            if (c.art != 10) {
+                f.select("CB_Objektart",
+                         c.objektart == std::string("Mehrfamilienwohnhaus") ? 1 : 2);
+            }
+            if (c.anteil) {
+                f.setText("Edit_GAnt", c.anteil);
+            }
+            zeile = f.control("Edit_GAnt").visible;
+            f.click("OKBtn");
+            if (f.modalResult == ModalResult::None) {
+                f.close(ModalResult::Cancel);
+            }
+        });
+        EXPECT_EQ(d.ShowModal(), c.meldungen.empty() ? ModalResult::OK : ModalResult::Cancel)
+            << c.art << c.objektart;
+        EXPECT_EQ(zeile, c.zeile) << c.art << c.objektart;
+        EXPECT_EQ(messages(), c.meldungen) << c.art << c.objektart;
+    }
 }
 
 TEST_F(Dialog, ChecksOnOkShowMessagesAndMoveTheFocus) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <thread>
 
@@ -36,6 +39,22 @@ TEST(Shell, ArgumentsReachTheProgramUnchangedAndNoShellReadsThem) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(readWholeFile(marker), tricky);
     EXPECT_FALSE(fileExists(temp.file("injected")));
+}
+
+TEST(Shell, AStartedProgramInheritsNoFileOfTheHost) {
+    kva::testing::TempFolder temp;
+    // Opened without close-on-exec, as a database client may hold its files.
+    const int offen = ::open(temp.file("job.fdb").c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(offen, 3);
+    const std::string marker = temp.file("fds");
+    ASSERT_TRUE(startProgram("/bin/sh", {"-c", "ls /proc/$$/fd > \"$1\"", "sh", marker}));
+    for (int i = 0; i < 200 && !readWholeFile(marker).value_or("").ends_with("\n"); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::close(offen);
+    const std::string fds = readWholeFile(marker).value_or("");
+    ASSERT_FALSE(fds.empty());
+    EXPECT_EQ(("\n" + fds).find("\n" + std::to_string(offen) + "\n"), std::string::npos) << fds;
 }
 #endif
 

@@ -236,5 +236,24 @@ TEST_F(HttpContract, UntrustedCertificateIsRefused) {
     EXPECT_NE(failure.find(authorityOf(tls)), std::string::npos) << failure;
 }
 
+#ifndef _WIN32
+// Linux only: the Windows implementation trusts the system's certificate store alone.
+TEST_F(HttpContract, ExtraCaFileIsTrustedBesideTheSystemRoots) {
+    const std::string tls = environment("KVA_HTTPS_TEST_URL");
+    const std::string ca = environment("KVA_HTTPS_TEST_CA");
+    if (tls.empty() || ca.empty()) {
+        GTEST_SKIP() << "KVA_HTTPS_TEST_URL or KVA_HTTPS_TEST_CA not set";
+    }
+    HttpOptions trusting = quick();
+    trusting.extraCaFile = ca;
+    EXPECT_EQ(failureOf(get(tls + "/echo"), trusting), "");
+
+    HttpOptions missing = quick();
+    missing.extraCaFile = ca + ".fehlt";
+    const std::string failure = failureOf(get(tls + "/echo"), missing);
+    EXPECT_NE(failure.find("sichere Verbindung"), std::string::npos) << failure;
+}
+#endif
+
 } // namespace
 } // namespace kva::platform

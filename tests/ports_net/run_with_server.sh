@@ -46,9 +46,12 @@ unset 'pids[-1]'
 export KVA_HTTP_TEST_CLOSED_URL="http://127.0.0.1:$port"
 
 if openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj "/CN=127.0.0.1" \
+    -addext "subjectAltName=IP:127.0.0.1" \
     -keyout "$work/key.pem" -out "$work/cert.pem" >/dev/null 2>&1; then
     start tls --tls "$work/cert.pem" "$work/key.pem"
     export KVA_HTTPS_TEST_URL="https://127.0.0.1:$port"
+    # The self-signed certificate is its own authority.
+    export KVA_HTTPS_TEST_CA="$work/cert.pem"
 fi
 
 # The tests decide about proxies themselves.

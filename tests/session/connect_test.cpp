@@ -92,10 +92,36 @@ TEST_F(ConnectToKVATest, ShopReportingItselfUnreachableFailsWithTheOfflineMessag
               "versuchen Sie es zu einem späteren Zeitpunkt noch einmal.");
 }
 
-TEST_F(ConnectToKVATest, OrderIdGoesOnToTheObjectData) {
+TEST_F(ConnectToKVATest, OrderIdReadsTheAddressWithItsStoredLocation) {
     start();
-    EXPECT_EQ(errorOf("richtig", "1"),
-              "Objektdaten_ermitteln ist in dieser Version noch nicht verfügbar.");
+    TKVA_Class kva;
+    EXPECT_TRUE(connect(kva, "richtig", "1"));
+    EXPECT_EQ(kva.OP_PLZ, "50667");
+    EXPECT_EQ(kva.OP_Ort, "Köln");
+    EXPECT_EQ(kva.OP_Strasse, "Hohe Straße ");
+    EXPECT_EQ(kva.OP_HNR, "12a");
+    EXPECT_DOUBLE_EQ(kva.OP_Lat, 50.9375);
+    EXPECT_DOUBLE_EQ(kva.OP_Lon, 6.9603);
+    EXPECT_EQ(kva.OP_Qualitaet, 3);
+    EXPECT_TRUE(kva.RP_LabelText.empty());
+}
+
+TEST_F(ConnectToKVATest, IncompleteAddressFailsWithTheNoticeOfTheObjectData) {
+    start();
+    const std::string abruf =
+        "Abruf der Daten aus dem Korvana und dem Online-Bewertungs-System nicht möglich.";
+    const std::vector<std::pair<const char*, std::string>> faelle = {
+        {"2", "Die Hausnummer darf nicht mehr als 5 Zeichen umfassen! " + abruf},
+        {"5", "Die Hausnummer wurde nicht erfasst! " + abruf},
+        {"3", "Die Objektdaten (Straße und Hausnummer, Postleitzahl, Ort) wurden nicht "
+              "vollständig erfasst!\r\n" +
+                  abruf},
+        {"4711", "Die Objektdaten (Straße und Hausnummer, Postleitzahl, Ort) wurden nicht "
+                 "vollständig erfasst!\r\n" +
+                     abruf}};
+    for (const auto& [auftrag, meldung] : faelle) {
+        EXPECT_EQ(errorOf("richtig", auftrag), meldung) << auftrag;
+    }
 }
 
 TEST_F(ConnectToKVATest, MissingDatabasePassesTheDatabaseErrorOn) {

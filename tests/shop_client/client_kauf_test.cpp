@@ -267,8 +267,9 @@ TEST_P(ClientKaufReceiptName, ReceiptStaysInTheTargetFolder) {
 INSTANTIATE_TEST_SUITE_P(
     Names, ClientKaufReceiptName,
     testing::Values(ReceiptNameCase{"Plain", "T17", "Z4", "T17_Z4.pdf"},
-                    ReceiptNameCase{"ParentFolder", "../../evil", "x", "evil_x.pdf"},
-                    ReceiptNameCase{"WindowsPath", "C:\\Windows\\system32\\a", "b", "a_b.pdf"},
+                    ReceiptNameCase{"ParentFolder", "../../evil", "x", "_.._evil_x.pdf"},
+                    ReceiptNameCase{"WindowsPath", "C:\\Windows\\system32\\a", "b",
+                                    "C__Windows_system32_a_b.pdf"},
                     ReceiptNameCase{"Reserved", "a<b>c:d\"e|f?g*h", "1", "a_b_c_d_e_f_g_h_1.pdf"},
                     ReceiptNameCase{"ControlCharacters", "T\n1", "Z\t", "T_1_Z_.pdf"}),
     [](const auto& info) { return info.param.name; });

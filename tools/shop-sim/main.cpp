@@ -2,9 +2,11 @@
 // the library sends and serving the shop's web pages, driven by a scenario file.
 //
 //   korvana-shop-sim [--port N] [--port-file FILE] [--scenario FILE] [--record FILE]
+//                    [--tls-cert FILE --tls-key FILE [--tls-port N] [--tls-port-file FILE]]
 //
 // --port 0 (the default) picks a free port. The chosen port is printed as "PORT <n>" and, with
-// --port-file, written to FILE. See README.md for the scenario format.
+// --port-file, written to FILE. With a certificate the web pages are also served over https on
+// a second port, printed as "TLSPORT <n>". See README.md for the scenario format.
 #include <sys/socket.h>
 
 #include <netinet/in.h>
@@ -12,6 +14,7 @@
 #include <chrono>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <thread>
 
 #include "fault_plan.h"
@@ -29,7 +32,21 @@ struct Options {
     std::string portFile;
     std::string scenarioFile;
     std::string recordFile;
+    std::string tlsCert;
+    std::string tlsKey;
+    int tlsPort = 0;
+    std::string tlsPortFile;
 };
+
+bool parsePort(const std::string& value, int& port) {
+    std::size_t used = 0;
+    try {
+        port = std::stoi(value, &used);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return used == value.size() && port >= 0 && port <= 65535;
+}
 
 bool parseOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
@@ -39,15 +56,19 @@ bool parseOptions(int argc, char** argv, Options& options) {
         }
         const std::string value = argv[++i];
         if (name == "--port") {
-            std::size_t used = 0;
-            try {
-                options.port = std::stoi(value, &used);
-            } catch (const std::exception&) {
+            if (!parsePort(value, options.port)) {
                 return false;
             }
-            if (used != value.size() || options.port < 0 || options.port > 65535) {
+        } else if (name == "--tls-port") {
+            if (!parsePort(value, options.tlsPort)) {
                 return false;
             }
+        } else if (name == "--tls-cert") {
+            options.tlsCert = value;
+        } else if (name == "--tls-key") {
+            options.tlsKey = value;
+        } else if (name == "--tls-port-file") {
+            options.tlsPortFile = value;
         } else if (name == "--port-file") {
             options.portFile = value;
         } else if (name == "--scenario") {
@@ -58,7 +79,7 @@ bool parseOptions(int argc, char** argv, Options& options) {
             return false;
         }
     }
-    return true;
+    return options.tlsCert.empty() == options.tlsKey.empty();
 }
 
 Json loadScenario(const std::string& file) {
@@ -149,13 +170,28 @@ void reply(httplib::Response& response, const shopsim::Answer& answer) {
     response.set_content(answer.body, answer.contentType);
 }
 
+int bindLoopback(httplib::Server& server, int port) {
+    if (port == 0) {
+        return server.bind_to_any_port("127.0.0.1");
+    }
+    return server.bind_to_port("127.0.0.1", port) ? port : -1;
+}
+
+void announcePort(const char* label, int port, const std::string& portFile) {
+    std::cout << label << ' ' << port << std::endl;
+    if (!portFile.empty()) {
+        std::ofstream(portFile) << port << '\n';
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     Options options;
     if (!parseOptions(argc, argv, options)) {
         std::cerr << "usage: korvana-shop-sim [--port N] [--port-file FILE] [--scenario FILE] "
-                     "[--record FILE]\n";
+                     "[--record FILE] [--tls-cert FILE --tls-key FILE [--tls-port N] "
+                     "[--tls-port-file FILE]]\n";
         return 2;
     }
     Json scenario;
@@ -167,9 +203,7 @@ int main(int argc, char** argv) {
     }
     httplib::Server server;
     server.set_write_timeout(120, 0);
-    const int port = options.port == 0
-                         ? server.bind_to_any_port("127.0.0.1")
-                         : (server.bind_to_port("127.0.0.1", options.port) ? options.port : -1);
+    const int port = bindLoopback(server, options.port);
     if (port < 0) {
         std::cerr << "cannot bind a port\n";
         return 1;
@@ -221,11 +255,28 @@ int main(int argc, char** argv) {
     server.Get("/__requests", [&](const httplib::Request&, httplib::Response& response) {
         response.set_content(log.dump(), "application/json");
     });
-    shopsim::addWebPages(server, scenario);
+    shopsim::addWebPages(server, scenario, log);
 
-    std::cout << "PORT " << port << std::endl;
-    if (!options.portFile.empty()) {
-        std::ofstream(options.portFile) << port << '\n';
+    // The shop's web host: the same pages over https with the given certificate.
+    std::unique_ptr<httplib::SSLServer> tlsServer;
+    std::thread tlsThread;
+    if (!options.tlsCert.empty()) {
+        tlsServer =
+            std::make_unique<httplib::SSLServer>(options.tlsCert.c_str(), options.tlsKey.c_str());
+        const int tlsPort = tlsServer->is_valid() ? bindLoopback(*tlsServer, options.tlsPort) : -1;
+        if (tlsPort < 0) {
+            std::cerr << "cannot serve https with " << options.tlsCert << '\n';
+            return 1;
+        }
+        shopsim::addWebPages(*tlsServer, scenario, log);
+        announcePort("TLSPORT", tlsPort, options.tlsPortFile);
+        tlsThread = std::thread([&] { tlsServer->listen_after_bind(); });
     }
-    return server.listen_after_bind() ? 0 : 1;
+    announcePort("PORT", port, options.portFile);
+    const bool served = server.listen_after_bind();
+    if (tlsServer) {
+        tlsServer->stop();
+        tlsThread.join();
+    }
+    return served ? 0 : 1;
 }

@@ -50,8 +50,55 @@ std::string formFields(const httplib::Request& request) {
     return list + "</ul>";
 }
 
-void addPdf(httplib::Server& server, const std::string& path, std::string content) {
-    server.Get(path, [content](const httplib::Request&, httplib::Response& response) {
+// A script that raises an error with the message while the page loads: a real browser reports
+// it to its host, the headless browser reads the message from the attribute.
+std::string scriptError(const std::string& message) {
+    const std::string escaped = xmlEscape(message);
+    return "<script data-script-error=\"" + escaped + "\">throw new Error(\"" + escaped +
+           "\");</script>";
+}
+
+std::string textInput(const std::string& name, const std::string& value) {
+    return "<input type=\"text\" name=\"" + name + "\" value=\"" + xmlEscape(value) + "\">";
+}
+
+// The land register's order details: district and sheet must be given.
+std::string grundbuchSeite(const std::string& path, const httplib::Request& request) {
+    const std::string bezirk = request.get_param_value("grundbuchbezirk");
+    const std::string blatt = request.get_param_value("blatt");
+    std::string body = "<h1>Grundbuchauszug</h1><form name=\"form\" id=\"form\" method=\"post\" "
+                       "action=\"" +
+                       xmlEscape(path) + "\">" + textInput("grundbuchbezirk", bezirk) +
+                       textInput("blatt", blatt) + "</form>";
+    if (request.method == "POST") {
+        body += scriptError(bezirk.empty() || blatt.empty()
+                                ? "Validierungsfehler: Bitte geben Sie Grundbuchbezirk und "
+                                  "Blatt an."
+                                : "Validierung OK");
+    }
+    return page("Konfiguration Grundbuchauszug", body);
+}
+
+std::string konfigurationsSeite(const std::string& product, const std::string& path) {
+    return page("Konfiguration " + product,
+                "<form name=\"form\" id=\"form\" method=\"post\" action=\"" + xmlEscape(path) +
+                    "\"><input type=\"hidden\" name=\"produkt\" value=\"" + xmlEscape(product) +
+                    "\">" + textInput("WB_Eingabe", "") + "</form>");
+}
+
+// A terms document showing the scenario's text; null in the scenario: not found (404).
+void addTermsPdf(httplib::Server& server, RequestLog& log, const std::string& path,
+                 const Json& scenario, const char* key, const char* defaultText) {
+    const bool missing = scenario.contains(key) && scenario[key].is_null();
+    const std::string content = missing ? "" : makePdf(scenario.value(key, defaultText));
+    server.Get(path, [&log, missing, content](const httplib::Request& request,
+                                              httplib::Response& response) {
+        log.add(request, "web");
+        if (missing) {
+            response.status = 404;
+            response.set_content(page("Nicht gefunden", "<h1>404</h1>"), "text/html");
+            return;
+        }
         response.set_content(content, "application/pdf");
     });
 }
@@ -86,40 +133,44 @@ std::string serviceDescription(const std::string& ns, const std::string& endpoin
            xmlEscape(endpoint) + "\"/></port></service></definitions>";
 }
 
-void addWebPages(httplib::Server& server, const Json& scenario) {
-    addPdf(server, "/Nutzungsbedingungen_Tolvern.pdf",
-           makePdf(scenario.value("agb1", "Nutzungsbedingungen")));
-    addPdf(server, "/Datenschutz_Tolvern.pdf", makePdf(scenario.value("agb2", "Datenschutz")));
-    const auto checkout = [](const httplib::Request& request, httplib::Response& response) {
+void addWebPages(httplib::Server& server, const Json& scenario, RequestLog& log) {
+    addTermsPdf(server, log, "/Nutzungsbedingungen_Tolvern.pdf", scenario, "agb1",
+                "Nutzungsbedingungen");
+    addTermsPdf(server, log, "/Datenschutz_Tolvern.pdf", scenario, "agb2", "Datenschutz");
+    const auto checkout = [&log](const httplib::Request& request, httplib::Response& response) {
+        log.add(request, "web");
         response.set_content(page("Kasse", "<h1>Online-Bewertung</h1>" + formFields(request)),
                              "text/html; charset=utf-8");
     };
     server.Get("/QZKorvana/faces/direkt_kasse_extern.xhtml", checkout);
     server.Post("/QZKorvana/faces/direkt_kasse_extern.xhtml", checkout);
-    server.Get("/QZKorvana/geocoding.xhtml", [](const httplib::Request& request,
-                                                httplib::Response& response) {
+    server.Get("/QZKorvana/geocoding.xhtml", [&log](const httplib::Request& request,
+                                                    httplib::Response& response) {
+        log.add(request, "web");
         response.set_content(page("Geocoding", "<h1>Position ändern</h1><p id=\"adresse\">" +
                                                    xmlEscape(request.get_param_value("adresse")) +
                                                    "</p><div id=\"karte\"></div>"),
                              "text/html; charset=utf-8");
     });
     server.Get("/vornix/bewertung",
-               [](const httplib::Request& request, httplib::Response& response) {
+               [&log](const httplib::Request& request, httplib::Response& response) {
+                   log.add(request, "web");
                    response.set_content(
                        page("Bewertung", "<h1>Online-Bewertung</h1><p id=\"uid\">" +
                                              xmlEscape(request.get_param_value("uid")) + "</p>"),
                        "text/html; charset=utf-8");
                });
-    server.Get(R"(/QZKorvana/konfig/([^/]+))", [](const httplib::Request& request,
-                                                  httplib::Response& response) {
-        const std::string product = xmlEscape(request.matches[1].str());
-        response.set_content(
-            page("Konfiguration " + product,
-                 "<form name=\"form\" id=\"form\" method=\"post\"><input type=\"hidden\" "
-                 "name=\"produkt\" value=\"" +
-                     product + "\"><input type=\"text\" name=\"WB_Eingabe\" value=\"\"></form>"),
-            "text/html; charset=utf-8");
-    });
+    const auto konfiguration = [&log](const httplib::Request& request,
+                                      httplib::Response& response) {
+        log.add(request, "web");
+        const std::string product = request.matches[1].str();
+        response.set_content(product == "Grundbuchauszug"
+                                 ? grundbuchSeite(request.path, request)
+                                 : konfigurationsSeite(product, request.path),
+                             "text/html; charset=utf-8");
+    };
+    server.Get(R"(/QZKorvana/konfig/([^/]+))", konfiguration);
+    server.Post(R"(/QZKorvana/konfig/([^/]+))", konfiguration);
 }
 
 } // namespace shopsim

@@ -2,6 +2,8 @@
 // pumps until the headers are in, read() pumps until the next piece of the body is in. The
 // body is held back by pausing the transfer, so memory stays at one small buffer.
 #include <curl/curl.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 #include <algorithm>
 #include <chrono>
@@ -77,6 +79,7 @@ class CurlResponse : public HttpResponse {
 public:
     CurlResponse(const HttpRequest& request, const HttpOptions& options)
         : target_(hostAndPort(request.url)), proxy_(options.proxy),
+          extraCaFile_(options.extraCaFile),
           connectTimeout_(std::chrono::milliseconds(std::max(options.connectTimeoutMs, 1))),
           receiveTimeout_(std::chrono::milliseconds(std::max(options.receiveTimeoutMs, 1))) {
         initializeCurl();
@@ -202,6 +205,10 @@ private:
         curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorBuffer_);
         curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!options.extraCaFile.empty()) {
+            curl_easy_setopt(easy_, CURLOPT_SSL_CTX_FUNCTION, &CurlResponse::onSslContext);
+            curl_easy_setopt(easy_, CURLOPT_SSL_CTX_DATA, this);
+        }
         curl_easy_setopt(
             easy_, CURLOPT_CONNECTTIMEOUT_MS,
             static_cast<long>(
@@ -328,6 +335,15 @@ private:
         }
     }
 
+    // Adds the extra authorities to the store that already holds the system's roots.
+    static CURLcode onSslContext(CURL*, void* sslContext, void* context) {
+        const auto& self = *static_cast<CurlResponse*>(context);
+        X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
+        return X509_STORE_load_file(store, self.extraCaFile_.c_str()) == 1
+                   ? CURLE_OK
+                   : CURLE_SSL_CACERT_BADFILE;
+    }
+
     static std::size_t onHeader(char* data, std::size_t, std::size_t length, void* context) {
         auto& self = *static_cast<CurlResponse*>(context);
         try {
@@ -376,6 +392,7 @@ private:
 
     std::string target_;
     std::string proxy_;
+    std::string extraCaFile_;
     Clock::duration connectTimeout_;
     Clock::duration receiveTimeout_;
     CURL* easy_ = nullptr;

@@ -45,6 +45,9 @@ bool spawn(pid_t& pid, const std::string& program, const std::vector<std::string
     } else {
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     }
+    // The started program inherits none of the host's files: an inherited job database keeps
+    // its lock while a viewer runs, and the host could not open the database again.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     std::vector<char*> argv = argumentVector(program, arguments);
     const int rc = ::posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);

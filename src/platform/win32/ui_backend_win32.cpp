@@ -13,6 +13,7 @@
 #include "platform/win32/ui_message_box.h"
 #include "platform/win32/ui_modal_support.h"
 #include "platform/win32/ui_window_classes.h"
+#include "platform/win32/ui_window_placement.h"
 
 namespace kva::platform::win32 {
 
@@ -171,6 +172,21 @@ void Win32Backend::endCall() {
     setBusyCursor(false);
     unregisterWindowClasses();
     releaseLibraryActivationContext();
+}
+
+int Win32Backend::workAreaHeight(const ui::Form& form) {
+    HWND nearby = toWindow(windowOf(form));
+    if (!nearby) {
+        nearby = ownerForNewWindow();
+    }
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    const HMONITOR monitor = nearby ? MonitorFromWindow(nearby, MONITOR_DEFAULTTONEAREST)
+                                    : MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    if (!GetMonitorInfoW(monitor, &info)) {
+        return kScreenlessWorkAreaHeight;
+    }
+    return info.rcWork.bottom - info.rcWork.top;
 }
 
 std::uintptr_t Win32Backend::windowOf(const ui::Form& form) const {

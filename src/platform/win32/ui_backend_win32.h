@@ -34,6 +34,7 @@ public:
                      const std::string& text) override;
     void moveDownByOwnHeight(ui::Form& form) override;
     void endCall() override;
+    int workAreaHeight(const ui::Form& form) override;
 
     // The window handle of a shown form; 0 when it has none.
     std::uintptr_t windowOf(const ui::Form& form) const;

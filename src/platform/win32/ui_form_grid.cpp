@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/win32/ui_form_window.h"
+#include "platform/win32/ui_gdi_canvas.h"
 #include "platform/win32/wide_text.h"
 
 namespace kva::platform::win32 {
@@ -187,7 +188,22 @@ LRESULT FormWindow::onGridNotify(ui::Control& grid, Child& child, const NMHDR& h
         return 0;
     }
     if (header.code == NM_CLICK) {
-        form_.click(grid.name);
+        // A click on a cell of a top-level row tells the form the cell; elsewhere the grid.
+        const auto& click = reinterpret_cast<const NMITEMACTIVATE&>(header);
+        LVHITTESTINFO hit{};
+        hit.pt = click.ptAction;
+        ListView_SubItemHitTest(child.window, &hit);
+        const bool onCell =
+            hit.iItem >= 0 && static_cast<std::size_t>(hit.iItem) < child.rowPaths.size() &&
+            child.rowPaths[static_cast<std::size_t>(hit.iItem)].size() == 1 && hit.iSubItem >= 0 &&
+            static_cast<std::size_t>(hit.iSubItem) < grid.columns.size();
+        if (onCell) {
+            const int row = child.rowPaths[static_cast<std::size_t>(hit.iItem)].front();
+            child.itemIndex = row;
+            form_.clickCell(grid.name, row, hit.iSubItem);
+        } else {
+            form_.click(grid.name);
+        }
         afterEvent();
         return 0;
     }
@@ -218,7 +234,7 @@ LRESULT FormWindow::onGridNotify(ui::Control& grid, Child& child, const NMHDR& h
 }
 
 LRESULT FormWindow::onGridDraw(const ui::Control& grid, NMLVCUSTOMDRAW& draw) {
-    if (!grid.onDrawCell) {
+    if (!grid.onAfterCellPaint) {
         return CDRF_DODEFAULT;
     }
     switch (draw.nmcd.dwDrawStage) {
@@ -227,44 +243,25 @@ LRESULT FormWindow::onGridDraw(const ui::Control& grid, NMLVCUSTOMDRAW& draw) {
     case CDDS_ITEMPREPAINT:
         return CDRF_NOTIFYSUBITEMDRAW;
     case CDDS_ITEMPREPAINT | CDDS_SUBITEM:
+        return CDRF_NOTIFYPOSTPAINT;
+    case CDDS_ITEMPOSTPAINT | CDDS_SUBITEM:
         break;
     default:
         return CDRF_DODEFAULT;
     }
     const Child* child = childOf(grid);
     const auto item = static_cast<std::size_t>(draw.nmcd.lItemlParam);
-    if (!child || item >= child->rowPaths.size()) {
+    if (!child || item >= child->rowPaths.size() || child->rowPaths[item].size() != 1) {
         return CDRF_DODEFAULT;
-    }
-    const ui::GridRow* row = rowAt(grid, child->rowPaths[item]);
-    if (!row) {
-        return CDRF_DODEFAULT;
-    }
-    const ui::CellDrawing cell = grid.onDrawCell(*row, draw.iSubItem);
-    const COLORREF background = cell.background.value_or(GetSysColor(COLOR_WINDOW));
-    const COLORREF text = cell.textColor.value_or(GetSysColor(COLOR_WINDOWTEXT));
-    if (cell.barPercent < 0) {
-        draw.clrText = text;
-        draw.clrTextBk = background;
-        return CDRF_NEWFONT;
     }
     RECT rect{};
     ListView_GetSubItemRect(child->window, static_cast<int>(draw.nmcd.dwItemSpec), draw.iSubItem,
-                            LVIR_LABEL, &rect);
-    const HBRUSH backgroundBrush = brushOf(background);
-    FillRect(draw.nmcd.hdc, &rect, backgroundBrush);
-    RECT bar = rect;
-    InflateRect(&bar, -2, -2);
-    bar.right = bar.left + (bar.right - bar.left) * std::clamp(cell.barPercent, 0, 100) / 100;
-    FillRect(draw.nmcd.hdc, &bar, brushOf(GetSysColor(COLOR_HIGHLIGHT)));
-    const std::wstring caption = static_cast<std::size_t>(draw.iSubItem) < row->cells.size()
-                                     ? widen(row->cells[static_cast<std::size_t>(draw.iSubItem)])
-                                     : std::wstring();
-    SetBkMode(draw.nmcd.hdc, TRANSPARENT);
-    SetTextColor(draw.nmcd.hdc, text);
-    DrawTextW(draw.nmcd.hdc, caption.c_str(), -1, &rect,
-              DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    return CDRF_SKIPDEFAULT;
+                            draw.iSubItem == 0 ? LVIR_LABEL : LVIR_BOUNDS, &rect);
+    GdiCanvas canvas(draw.nmcd.hdc, font_);
+    grid.onAfterCellPaint(canvas, static_cast<std::size_t>(child->rowPaths[item].front()),
+                          draw.iSubItem,
+                          ui::CellRect{rect.left, rect.top, rect.right, rect.bottom});
+    return CDRF_DODEFAULT;
 }
 
 } // namespace kva::platform::win32

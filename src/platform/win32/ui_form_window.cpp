@@ -14,6 +14,8 @@ namespace {
 constexpr UINT_PTR kBalloonTimer = 0x4B00;
 constexpr UINT kBalloonMilliseconds = 10000;
 constexpr UINT_PTR kBalloonTool = 1;
+// A panel (an image, a container) tells the form that the mouse moves over it.
+constexpr UINT kPanelMouseMove = WM_APP + 1;
 
 DWORD frameStyle(const ui::Form& form, bool modal) {
     if (form.sizeable) {
@@ -236,6 +238,9 @@ LRESULT CALLBACK FormWindow::panelProc(HWND window, UINT message, WPARAM wParam,
         return SendMessageW(GetAncestor(window, GA_ROOT), message, wParam, lParam);
     case WM_ERASEBKGND:
         return 1;
+    case WM_MOUSEMOVE:
+        return SendMessageW(GetAncestor(window, GA_ROOT), kPanelMouseMove,
+                            reinterpret_cast<WPARAM>(window), 0);
     case WM_PAINT: {
         auto* self = reinterpret_cast<FormWindow*>(
             GetWindowLongPtrW(GetAncestor(window, GA_ROOT), GWLP_USERDATA));
@@ -283,6 +288,14 @@ LRESULT FormWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             afterEvent();
         }
         return 0;
+    case kPanelMouseMove: {
+        ui::Control* c = controlOfWindow(reinterpret_cast<HWND>(wParam));
+        if (c && c->onMouseMove) {
+            c->onMouseMove();
+            afterEvent();
+        }
+        return 0;
+    }
     case DM_GETDEFID:
         if (const int id = defaultButtonId()) {
             return MAKELRESULT(id, DC_HASDEFID);
@@ -380,6 +393,14 @@ void FormWindow::onCommand(int id, int code, HWND from) {
 }
 
 LRESULT FormWindow::onNotify(const NMHDR& header) {
+    // The header of a grid: a fixed column cannot be resized.
+    if (header.code == HDN_BEGINTRACKW || header.code == HDN_BEGINTRACKA) {
+        const ui::Control* grid = controlOfWindow(GetParent(header.hwndFrom));
+        const int column = reinterpret_cast<const NMHEADERW&>(header).iItem;
+        return grid && grid->kind == ui::ControlKind::Grid && column >= 0 &&
+               static_cast<std::size_t>(column) < grid->columns.size() &&
+               grid->columns[static_cast<std::size_t>(column)].fixed;
+    }
     ui::Control* c = controlById(static_cast<int>(header.idFrom));
     Child* child = c ? childOf(*c) : nullptr;
     if (!c || !child || child->window != header.hwndFrom) {

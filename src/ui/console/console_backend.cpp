@@ -5,6 +5,7 @@
 
 #include "common/locale.h"
 #include "common/text.h"
+#include "ui/console/console_browser.h"
 #include "ui/console/console_render.h"
 #include "ui/ui_names.h"
 
@@ -170,6 +171,7 @@ ModalResult ConsoleBackend::showModal(Form& form) {
         }
         act(form, *numbered[static_cast<std::size_t>(*choice - 1)]);
     }
+    releaseBrowsers(form);
     return form.modalResult;
 }
 
@@ -188,7 +190,22 @@ void ConsoleBackend::show(Form& form) {
 
 void ConsoleBackend::hide(Form&) {}
 
-void ConsoleBackend::destroy(Form&) {}
+void ConsoleBackend::destroy(Form& form) {
+    releaseBrowsers(form);
+}
+
+void ConsoleBackend::releaseBrowsers(const Form& form) {
+    std::erase_if(browsers_, [&](const auto& entry) { return entry.first.first == &form; });
+}
+
+std::shared_ptr<Browser> ConsoleBackend::browser(Form& form, const std::string& control) {
+    requireBrowserControl(form, control);
+    auto& slot = browsers_[{&form, control}];
+    if (!slot) {
+        slot = std::make_shared<ConsoleBrowser>(in_, out_);
+    }
+    return slot;
+}
 
 void ConsoleBackend::processMessages() {}
 

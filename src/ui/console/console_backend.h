@@ -2,7 +2,9 @@
 // The console backend: renders each form and message box as text and lets the person at the
 // terminal act on it by number. Non-modal windows are announced with a line.
 #include <iosfwd>
+#include <map>
 #include <optional>
+#include <utility>
 
 #include "ui/backend.h"
 
@@ -22,14 +24,18 @@ public:
     std::shared_ptr<AnimationSurface> surface(Form& form, const std::string& control) override;
     void showBalloon(Form& form, const std::string& control, const std::string& title,
                      const std::string& text) override;
+    // A console browser per control, released when the form closes or is destroyed.
+    std::shared_ptr<Browser> browser(Form& form, const std::string& control) override;
 
 private:
     // One line from the person; empty when the input has ended.
     std::optional<std::string> ask(const std::string& prompt);
     void act(Form& form, Control& control);
+    void releaseBrowsers(const Form& form);
 
     std::istream& in_;
     std::ostream& out_;
+    std::map<std::pair<const Form*, std::string>, std::shared_ptr<Browser>> browsers_;
 };
 
 } // namespace kva::ui::console

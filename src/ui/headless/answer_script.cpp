@@ -5,6 +5,7 @@
 #include "common/error.h"
 #include "common/text.h"
 #include "platform/files.h"
+#include "ui/headless/headless_backend.h"
 #include "ui/ui_names.h"
 
 namespace kva::ui::headless {
@@ -20,7 +21,7 @@ struct ActionShape {
 const std::map<std::string, ActionShape>& formActions() {
     static const std::map<std::string, ActionShape> actions = {
         {"click", {1}},  {"text", {1}},  {"select", {2}}, {"tick", {2}},
-        {"untick", {2}}, {"timer", {1}}, {"close", {1}}};
+        {"untick", {2}}, {"timer", {1}}, {"close", {1}},  {"page", {2}}};
     return actions;
 }
 
@@ -101,7 +102,8 @@ AnswerScript AnswerScript::parse(std::string_view content) {
         if (parts.size() < 2) {
             badLine(lineNumber, "Es fehlt die Aktion.");
         }
-        Answer answer{lineNumber, parts[1], {parts.begin() + 2, parts.end()}, after(line, 3)};
+        Answer answer{
+            lineNumber, parts[1], {parts.begin() + 2, parts.end()}, after(line, 3), after(line, 4)};
         if (parts[0] == kMessageTarget) {
             result(answer, parts[1]);
         } else {
@@ -126,7 +128,7 @@ AnswerScript AnswerScript::load(const std::string& path) {
     return parse(*content);
 }
 
-void AnswerScript::play(Form& form, const Answer& answer) {
+void AnswerScript::play(Form& form, const Answer& answer, const HeadlessBackend& backend) {
     const std::string& target = answer.words.at(0);
     if (answer.action == "click") {
         form.click(target);
@@ -140,10 +142,16 @@ void AnswerScript::play(Form& form, const Answer& answer) {
         form.fireTimer(target);
     } else if (answer.action == "close") {
         form.close(result(answer, target));
+    } else if (answer.action == "page") {
+        const auto browser = backend.headlessBrowser(form, target);
+        if (!browser) {
+            badLine(answer.lineNumber, "Der Browser \"" + target + "\" zeigt keine Seite.");
+        }
+        browser->setField("form", answer.words.at(1), answer.restAfterSecond);
     }
 }
 
-bool AnswerScript::playForm(Form& form) {
+bool AnswerScript::playForm(Form& form, const HeadlessBackend& backend) {
     const auto found = byTarget_.find(form.name);
     if (found == byTarget_.end() || found->second.empty()) {
         return false;
@@ -152,7 +160,7 @@ bool AnswerScript::playForm(Form& form) {
     while (!queue.empty() && form.modalResult == ModalResult::None) {
         const Answer answer = queue.front();
         queue.pop_front();
-        play(form, answer);
+        play(form, answer, backend);
     }
     return true;
 }

@@ -11,11 +11,14 @@
 
 namespace kva::ui::headless {
 
+class HeadlessBackend;
+
 struct Answer {
     int lineNumber = 0;
     std::string action;
     std::vector<std::string> words; // the words after the action
     std::string rest;               // everything after the action's first word (text values)
+    std::string restAfterSecond;    // everything after the action's second word
 };
 
 class AnswerScript {
@@ -25,14 +28,14 @@ public:
     static AnswerScript load(const std::string& path);
 
     // Plays the answers meant for this form, in order, until one of them closes it; returns
-    // whether any answer was meant for the form.
-    bool playForm(Form& form);
+    // whether any answer was meant for the form. The backend shows the form (its browsers).
+    bool playForm(Form& form, const HeadlessBackend& backend);
     // The next answer for a message box, if one is left.
     std::optional<ModalResult> nextMessage();
     bool empty() const;
 
 private:
-    void play(Form& form, const Answer& answer);
+    void play(Form& form, const Answer& answer, const HeadlessBackend& backend);
 
     std::map<std::string, std::deque<Answer>> byTarget_; // form name or "message"
 };

@@ -67,6 +67,32 @@ std::shared_ptr<RecordingSurface> HeadlessBackend::recorder(const Form& form,
     return surface == found->second.surfaces.end() ? nullptr : surface->second;
 }
 
+std::shared_ptr<HeadlessBrowser>
+HeadlessBackend::headlessBrowser(const Form& form, const std::string& control) const {
+    const std::lock_guard lock(mutex_);
+    const auto found = windows_.find(&form);
+    if (found == windows_.end()) {
+        return nullptr;
+    }
+    const auto browser = found->second.browsers.find(control);
+    return browser == found->second.browsers.end() ? nullptr : browser->second;
+}
+
+std::shared_ptr<Browser> HeadlessBackend::browser(Form& form, const std::string& control) {
+    requireBrowserControl(form, control);
+    const std::lock_guard lock(mutex_);
+    const auto window = windows_.find(&form);
+    if (window == windows_.end() || !window->second.shown) {
+        throw KvaError("Der Browser \"" + control + "\" ist nur im angezeigten Fenster \"" +
+                       form.name + "\" verfügbar.");
+    }
+    auto& slot = window->second.browsers[control];
+    if (!slot) {
+        slot = std::make_shared<HeadlessBrowser>();
+    }
+    return slot;
+}
+
 ModalResult HeadlessBackend::showModal(Form& form) {
     form.modalResult = ModalResult::None;
     FormUser user;
@@ -86,7 +112,7 @@ ModalResult HeadlessBackend::showModal(Form& form) {
     if (user) {
         user(form);
     } else if (answers_) {
-        answers_->playForm(form);
+        answers_->playForm(form, *this);
     }
     if (form.modalResult == ModalResult::None && !form.close(ModalResult::Cancel)) {
         log::error("Das Fenster " + form.name + " lehnte das Schließen ab; es wird abgebrochen.");
@@ -95,6 +121,8 @@ ModalResult HeadlessBackend::showModal(Form& form) {
     {
         const std::lock_guard lock(mutex_);
         windows_[&form].shown = false;
+        // A closed window's browsers are gone; the next showing starts afresh.
+        windows_[&form].browsers.clear();
         if (recordIndex < records_.size()) {
             records_[recordIndex].answer = modalResultName(form.modalResult);
         }

@@ -12,6 +12,7 @@
 
 #include "ui/backend.h"
 #include "ui/headless/answer_script.h"
+#include "ui/headless/headless_browser.h"
 #include "ui/headless/recording_surface.h"
 
 namespace kva::ui::headless {
@@ -40,6 +41,10 @@ public:
     int timesMovedDown(const Form& form) const;
     // The recorder behind surface(form, control); null before surface was asked for.
     std::shared_ptr<RecordingSurface> recorder(const Form& form, const std::string& control) const;
+    // The browser behind browser(form, control) while the form is shown; null before it was
+    // asked for.
+    std::shared_ptr<HeadlessBrowser> headlessBrowser(const Form& form,
+                                                     const std::string& control) const;
 
     ModalResult showModal(Form& form) override;
     ModalResult messageBox(const MessageBox& box) override;
@@ -52,6 +57,7 @@ public:
     void showBalloon(Form& form, const std::string& control, const std::string& title,
                      const std::string& text) override;
     void moveDownByOwnHeight(Form& form) override;
+    std::shared_ptr<Browser> browser(Form& form, const std::string& control) override;
 
 private:
     struct WindowState {
@@ -59,6 +65,7 @@ private:
         bool busy = false;
         int movedDown = 0;
         std::map<std::string, std::shared_ptr<RecordingSurface>> surfaces;
+        std::map<std::string, std::shared_ptr<HeadlessBrowser>> browsers;
     };
 
     void record(ShownRecord entry);

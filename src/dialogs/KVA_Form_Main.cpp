@@ -1,0 +1,594 @@
+#include "dialogs/KVA_Form_Main.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <optional>
+#include <random>
+
+#include "common/error.h"
+#include "common/text.h"
+#include "logging/nxLogging.h"
+#include "platform/environment.h"
+#include "ui/backend.h"
+
+namespace kva::dialogs {
+namespace {
+
+const char* const kPageControl1 = "PageControl1";
+const char* const kTsProdukte = "tsProdukte";
+const char* const kTsKonfig = "tsKonfig";
+const char* const kPcKonfig = "pcKonfig";
+const char* const kGrid = "VirtualStringTree1";
+const char* const kWbKonfig = "wbKonfig";
+const char* const kOK = "Button_OK1";
+const char* const kCancel = "Button_Cancel1";
+const char* const kStartDownload = "btnStartDownload";
+const char* const kValidierungsTimer = "timerCheckGrundbuchValidation";
+const char* const kGrundbuchauszug = "Grundbuchauszug";
+
+constexpr int kHoeheProzent = 85;
+constexpr int kMaxValidierungsLaeufe = 3;
+
+std::string zeitstempel() {
+    const platform::DateTime t = platform::localNow();
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d%02d%03d", t.year, t.month, t.day, t.hour,
+                  t.minute, t.second, t.millisecond);
+    return text;
+}
+
+int zufallszahl(int bis) {
+    static std::mt19937 generator(std::random_device{}());
+    return std::uniform_int_distribution<int>(0, bis)(generator);
+}
+
+std::string name(const shop::dienstleistungWS& produkt) {
+    return produkt.name_.value_or("");
+}
+
+// One more "0" when fewer than two characters follow the price's first ".".
+std::string aufgefuellterPreis(const std::string& preis) {
+    const auto punkt = preis.find('.');
+    if (punkt != std::string::npos && preis.size() - punkt - 1 < 2) {
+        return preis + "0";
+    }
+    return preis;
+}
+
+std::string lieferText(const std::optional<shop::status>& wert, bool& lieferbar) {
+    if (wert == shop::status::OK || wert == shop::status::DATEN_VORHANDEN) {
+        lieferbar = true;
+        return "Sofort lieferbar";
+    }
+    if (wert == shop::status::OFFLINE_RECHERCHE) {
+        return "Lieferbar in 1-2 Werktagen";
+    }
+    return "Bitte an den Support wenden!";
+}
+
+} // namespace
+
+TKVA_Form_Main::TKVA_Form_Main(int Mode, KartenSitzung* AOwnerObject, std::string KonfigUrl)
+    : fMode(Mode), fObject(AOwnerObject) {
+    build();
+    const int arbeitsflaeche = ui::backend().workAreaHeight(form_);
+    form_.clientHeight = (arbeitsflaeche * kHoeheProzent + 99) / 100;
+    KonfigUrl_ = std::move(KonfigUrl);
+}
+
+TKVA_Form_Main::~TKVA_Form_Main() {
+    schliesseValidierungsFortschritt();
+    ui::backend().destroy(form_);
+}
+
+void TKVA_Form_Main::build() {
+    form_.name = "TKVA_Form_Main";
+    form_.caption = "Tolvern-Korvanaportal";
+    form_.clientWidth = 548;
+    ui::Control& pc = form_.add(ui::ControlKind::PageControl, kPageControl1, 0, 0, 548, 500);
+    pc.onChange = [this] { PageControl1Change(); };
+    ui::Control& produkte = form_.add(ui::ControlKind::TabSheet, kTsProdukte, 0, 0, 540, 472,
+                                      "Produktauswahl", kPageControl1);
+    ui::Control& konfig = form_.add(ui::ControlKind::TabSheet, kTsKonfig, 0, 0, 540, 472,
+                                    "Position ändern", kPageControl1);
+    form_.add(ui::ControlKind::Panel, "pnlProdukte", 0, 0, 540, 201, {}, kTsProdukte);
+    ui::Control& grid = form_.add(ui::ControlKind::Grid, kGrid, 0, 0, 540, 201, {}, "pnlProdukte");
+    grid.onCheck = [this](const std::vector<int>& pfad) {
+        VirtualStringTree1Checked(static_cast<std::size_t>(pfad.front()));
+    };
+    grid.onClick = [this] { VirtualStringTree1NodeClick(); };
+    form_.add(ui::ControlKind::Panel, "Panel1", 0, 201, 540, 19,
+              "Erledigen Sie alle ergänzenden Angaben vor dem Absenden Ihrer Bestellung!",
+              kTsProdukte);
+    form_.add(ui::ControlKind::Panel, "pnlKonfig", 0, 220, 540, 252, {}, kTsProdukte);
+    ui::Control& pcKonfig =
+        form_.add(ui::ControlKind::PageControl, kPcKonfig, 0, 0, 540, 252, {}, "pnlKonfig");
+    pcKonfig.onChange = [this] { pcKonfigChange(); };
+    form_.add(ui::ControlKind::Browser, kWbKonfig, 0, 0, 540, 472, {}, kTsKonfig);
+
+    form_.add(ui::ControlKind::Panel, "Panel_X1", 0, 500, 548, 39);
+    ui::Control& download = form_.add(ui::ControlKind::Button, kStartDownload, 8, 7, 120, 25,
+                                      "&Download starten", "Panel_X1");
+    download.modalResult = ui::ModalResult::OK;
+    download.visible = false;
+    ui::Control& ok = form_.add(ui::ControlKind::Button, kOK, 304, 7, 75, 25, "OK", "Panel_X1");
+    ui::Control& cancel =
+        form_.add(ui::ControlKind::Button, kCancel, 385, 7, 75, 25, "Abbrechen", "Panel_X1");
+    cancel.modalResult = ui::ModalResult::Cancel;
+    cancel.isCancel = true;
+    ui::Control& hilfe =
+        form_.add(ui::ControlKind::Button, "BitBtn_Std_Help1", 466, 7, 75, 25, "Hilfe", "Panel_X1");
+    hilfe.helpContext = kHilfeThema;
+    ui::Timer& timer = form_.timer(kValidierungsTimer);
+    timer.intervalMs = kValidierungsIntervallMs;
+    timer.onTimer = [this] { timerCheckGrundbuchValidationTimer(); };
+
+    switch (fMode) {
+    case 1:
+        konfig.visible = false;
+        pc.itemIndex = 0;
+        ok.text = "Bestellen";
+        ok.onClick = [this] { BestellungAusloesen(true); };
+        cancel.text = "Schließen";
+        download.visible = true;
+        download.enabled = false;
+        break;
+    case 2:
+    case 5:
+        konfig.visible = false;
+        pc.itemIndex = 0;
+        produkte.text = fMode == 2 ? "Einzelnachweise" : "Bestellte Produkte";
+        ok.text = "OK";
+        ok.modalResult = ui::ModalResult::Cancel;
+        cancel.visible = false;
+        download.visible = true;
+        break;
+    case 3:
+        produkte.visible = false;
+        pc.itemIndex = 1;
+        ok.text = "Adresse übernehmen";
+        ok.modalResult = ui::ModalResult::OK;
+        break;
+    default:
+        break;
+    }
+    baueSpalten();
+}
+
+void TKVA_Form_Main::baueSpalten() {
+    ui::Control& grid = form_.control(kGrid);
+    if (fMode == 1) {
+        grid.columns = {{"", 50},
+                        {"Produktbezeichnung", 170},
+                        {"", 33, 0},
+                        {"Preis inkl. MwSt.", 106},
+                        {"Status", 100}};
+    } else if (fMode == 2 || fMode == 5) {
+        grid.columns = {
+            {"", 50}, {"Produktbezeichnung", 240}, {"Aktenzeichen", 120}, {"Kaufdatum", 100}};
+    }
+}
+
+ui::ModalResult TKVA_Form_Main::ShowModal() {
+    return ui::backend().showModal(form_);
+}
+
+std::vector<ui::Control*> TKVA_Form_Main::seiten(const std::string& pageControl) {
+    std::vector<ui::Control*> liste;
+    for (const auto& c : form_.controls) {
+        if (c->kind == ui::ControlKind::TabSheet && c->parent == pageControl) {
+            liste.push_back(c.get());
+        }
+    }
+    return liste;
+}
+
+ui::Control* TKVA_Form_Main::aktiveSeite(const std::string& pageControl) {
+    const std::vector<ui::Control*> liste = seiten(pageControl);
+    const int index = form_.control(pageControl).itemIndex;
+    if (index < 0 || static_cast<std::size_t>(index) >= liste.size()) {
+        return nullptr;
+    }
+    return liste[static_cast<std::size_t>(index)];
+}
+
+// Makes the page active without its change handler, as setting the active page does.
+void TKVA_Form_Main::setzeAktiveSeite(const std::string& pageControl, const ui::Control& seite) {
+    const std::vector<ui::Control*> liste = seiten(pageControl);
+    for (std::size_t i = 0; i < liste.size(); ++i) {
+        if (liste[i] == &seite) {
+            form_.control(pageControl).itemIndex = static_cast<int>(i);
+        }
+    }
+}
+
+void TKVA_Form_Main::navigiere(const std::string& browser, const std::string& URL) {
+    form_.control(browser).text = URL;
+}
+
+void TKVA_Form_Main::setKonfigURL(const std::string& URL) {
+    fKonfigURL = URL;
+    PageControl1Change();
+}
+
+void TKVA_Form_Main::PageControl1Change() {
+    const ui::Control* aktiv = aktiveSeite(kPageControl1);
+    if (!fKonfigURL.empty() && aktiv && aktiv->name == kTsKonfig) {
+        navigiere(kWbKonfig, fKonfigURL);
+    }
+}
+
+void TKVA_Form_Main::setProdukte(const shop::dienstleistungWSListe& pProdukte) {
+    kartenprodukte_ = pProdukte;
+    if (!kartenprodukte_.empty()) {
+        addProductsToGrid();
+    }
+}
+
+void TKVA_Form_Main::setDownloads(const DownloadObjektListe& value) {
+    gekaufteListe_ = value;
+}
+
+// The lining up of the list: the product with the cadastral map first, the restricted land
+// value map right after the plain one.
+void TKVA_Form_Main::ordneProdukte() {
+    std::optional<std::size_t> bodenrichtwertkarte;
+    for (std::size_t i = 0; i < kartenprodukte_.size(); ++i) {
+        if (name(*kartenprodukte_[i]).find("(inkl. Liegenschaftskarte)") != std::string::npos) {
+            std::swap(kartenprodukte_[i], kartenprodukte_[0]);
+        }
+        if (name(*kartenprodukte_[i]) == "Bodenrichtwertkarte") {
+            bodenrichtwertkarte = i;
+        }
+        if (name(*kartenprodukte_[i])
+                    .find("Bodenrichtwertkarte (eingeschränkte Nutzungsbedingungen)") !=
+                std::string::npos &&
+            bodenrichtwertkarte && *bodenrichtwertkarte + 1 < kartenprodukte_.size()) {
+            std::swap(kartenprodukte_[i], kartenprodukte_[*bodenrichtwertkarte + 1]);
+        }
+    }
+}
+
+void TKVA_Form_Main::addZeile(TOMeineDaten zeile, bool haken) {
+    ui::Control& grid = form_.control(kGrid);
+    ui::GridRow row;
+    row.checkable = true;
+    if (fMode == 1) {
+        row.cells = {"", zeile.Bezeichnung, "", zeile.Preis, zeile.Status};
+        row.cellImages = {-1, -1, 0, -1, -1};
+    } else {
+        row.cells = {"", zeile.Bezeichnung, zeile.AZ, zeile.kaufdatum};
+    }
+    row.tag = static_cast<std::int64_t>(zeilen_.size());
+    zeilen_.push_back(std::move(zeile));
+    grid.rows.push_back(std::move(row));
+    if (haken) {
+        form_.tick(kGrid, {static_cast<int>(grid.rows.size() - 1)}, true);
+    }
+}
+
+bool TKVA_Form_Main::addProductsToGrid() {
+    try {
+        ordneProdukte();
+        tabs_.clear();
+        bool hinzugefuegt = false;
+        for (std::size_t i = 0; i < kartenprodukte_.size(); ++i) {
+            shop::dienstleistungWS& produkt = *kartenprodukte_[i];
+            TOMeineDaten zeile;
+            zeile.Bezeichnung = name(produkt);
+            produkt.preis = aufgefuellterPreis(produkt.preis.value_or(""));
+            zeile.Preis = *produkt.preis + " EUR";
+            zeile.KonfigURL = KonfigUrl_ + produkt.configUrl.value_or("");
+            zeile.InfoText = withouttags(produkt.beschreibung.value_or(""));
+            addZeile(std::move(zeile), true);
+            hinzugefuegt = true;
+        }
+        const std::vector<ui::Control*> konfigSeiten = seiten(kPcKonfig);
+        if (!konfigSeiten.empty() && konfigSeiten.front()->visible) {
+            setzeAktiveSeite(kPcKonfig, *konfigSeiten.front());
+            pcKonfigChange();
+        }
+        return hinzugefuegt;
+    } catch (const std::exception& e) {
+        log::error("addProductsToGrid", e.what());
+        return false;
+    }
+}
+
+bool TKVA_Form_Main::addDownloadsToGrid() {
+    if (gekaufteListe_.empty()) {
+        return false;
+    }
+    for (const DownloadObjekt& download : gekaufteListe_) {
+        TOMeineDaten zeile;
+        zeile.Bezeichnung = fObject ? fObject->getProduktName(download.serviceID) : "";
+        zeile.kaufdatum = download.kaufdatum;
+        zeile.AZ = fObject ? fObject->getAktenzeichen(download.IDAuftrag) : "";
+        zeile.zugriffslogID = download.zugriffslogID;
+        zeile.transaktionsID = download.transaktionsID;
+        addZeile(std::move(zeile), true);
+    }
+    return true;
+}
+
+void TKVA_Form_Main::VirtualStringTree1Checked(std::size_t zeile) {
+    if (zeile >= zeilen_.size()) {
+        return;
+    }
+    TOMeineDaten& daten = zeilen_[zeile];
+    daten.Checked = !daten.Checked;
+    if (fMode == 1) {
+        toggleKonfigTab(daten.Bezeichnung, daten.KonfigURL, zeile);
+    }
+}
+
+void TKVA_Form_Main::toggleKonfigTab(const std::string& Bezeichnung, const std::string& KonfigURL,
+                                     std::size_t produkt) {
+    for (ui::Control* seite : seiten(kPcKonfig)) {
+        if (seite->text != Bezeichnung) {
+            continue;
+        }
+        seite->visible = !seite->visible;
+        pcKonfigChange();
+        if (seite->visible) {
+            setzeAktiveSeite(kPcKonfig, *seite);
+            pcKonfigChange();
+        }
+        return;
+    }
+    if (KonfigURL.empty()) {
+        return;
+    }
+    const std::string kennung = zeitstempel() + std::to_string(zufallszahl(9999));
+    KonfigTab tab{"tsNewPage_" + kennung, "WB_" + kennung, produkt};
+    while (form_.find(tab.seite) || form_.find(tab.browser)) {
+        tab.seite += "_";
+        tab.browser += "_";
+    }
+    const ui::Control& seite =
+        form_.add(ui::ControlKind::TabSheet, tab.seite, 0, 0, 532, 224, Bezeichnung, kPcKonfig);
+    form_.add(ui::ControlKind::Browser, tab.browser, 0, 0, 532, 224, {}, tab.seite);
+    setzeAktiveSeite(kPcKonfig, seite);
+    tabs_.push_back(std::move(tab));
+}
+
+void TKVA_Form_Main::pcKonfigChange() {
+    try {
+        const ui::Control* aktiv = aktiveSeite(kPcKonfig);
+        if (!aktiv) {
+            return;
+        }
+        for (const KonfigTab& tab : tabs_) {
+            if (tab.seite != aktiv->name || !form_.control(tab.browser).text.empty() ||
+                tab.produkt >= kartenprodukte_.size()) {
+                continue;
+            }
+            navigiere(tab.browser,
+                      KonfigUrl_ + kartenprodukte_[tab.produkt]->configUrl.value_or(""));
+        }
+    } catch (const std::exception& e) {
+        log::error("pcKonfigChange", e.what());
+    }
+}
+
+void TKVA_Form_Main::VirtualStringTree1NodeClick() {
+    const ui::Control& grid = form_.control(kGrid);
+    if (fMode != 1 || grid.itemIndex < 0 ||
+        static_cast<std::size_t>(grid.itemIndex) >= zeilen_.size()) {
+        return;
+    }
+    const TOMeineDaten& zeile = zeilen_[static_cast<std::size_t>(grid.itemIndex)];
+    if (grid.clickedColumn == 1 || grid.clickedColumn == 3) {
+        for (const ui::Control* seite : seiten(kPcKonfig)) {
+            if (seite->visible && seite->text == zeile.Bezeichnung) {
+                setzeAktiveSeite(kPcKonfig, *seite);
+            }
+        }
+    } else if (grid.clickedColumn == 2) {
+        ui::backend().showBalloon(form_, kGrid, "", zeile.InfoText);
+    }
+}
+
+shop::dienstleistungWSListe TKVA_Form_Main::getCheckedProducts() const {
+    shop::dienstleistungWSListe liste;
+    for (const TOMeineDaten& zeile : zeilen_) {
+        if (!zeile.Checked) {
+            continue;
+        }
+        if (fMode == 1) {
+            for (const auto& produkt : kartenprodukte_) {
+                if (name(*produkt) == zeile.Bezeichnung) {
+                    liste.push_back(produkt);
+                }
+            }
+            continue;
+        }
+        auto produkt = std::make_shared<shop::dienstleistungWS>();
+        produkt->idZugriffsLog = zeile.zugriffslogID;
+        produkt->transaktionsCode = zeile.transaktionsID;
+        produkt->name_ = zeile.Bezeichnung;
+        liste.push_back(std::move(produkt));
+    }
+    return liste;
+}
+
+std::string TKVA_Form_Main::withouttags(const std::string& Zeile) {
+    std::string ergebnis;
+    std::size_t position = 0;
+    while (position < Zeile.size()) {
+        const auto auf = Zeile.find('<', position);
+        const auto zu = auf == std::string::npos ? std::string::npos : Zeile.find('>', auf);
+        if (zu == std::string::npos) {
+            ergebnis += Zeile.substr(position);
+            break;
+        }
+        ergebnis += Zeile.substr(position, auf - position);
+        position = zu + 1;
+    }
+    return ergebnis;
+}
+
+void TKVA_Form_Main::BestellungAusloesen(bool mitValidierung) {
+    form_.control(kOK).enabled = false;
+    try {
+        bestelle(mitValidierung);
+        // The button stays off only while the land-register page validates the entries.
+        form_.control(kOK).enabled = !progressFormGrundbuchValidation;
+    } catch (const std::exception& e) {
+        // The window's own error handling: the text in an error box, the window stays open.
+        log::error("BestellungAusloesen", e.what());
+        form_.control(kOK).enabled = true;
+        ui::showMessage(ui::MessageKind::Error, "Fehler", e.what());
+    }
+}
+
+void TKVA_Form_Main::bestelle(bool mitValidierung) {
+    const shop::dienstleistungWSListe produkte = getCheckedProducts();
+    if (produkte.empty() || !fObject) {
+        return;
+    }
+    for (const auto& produkt : produkte) {
+        if (!fObject->CheckDoppelbestellungen(produkt->idservice.value_or(""))) {
+            continue;
+        }
+        if (ui::showMessage(ui::MessageKind::Question, "Bestätigung",
+                            "Sie haben zu dieser Objektadresse mindestens ein Produkt aus ihrem "
+                            "Warenkorb mit den gleichen Angaben gekauft.\r\nMöchten sie den Kauf "
+                            "trotzdem fortsetzen?\r\nDurch den erneuten Kauf enstehen für Sie "
+                            "zusätzliche Kosten!",
+                            ui::MessageButtons::OKCancel) != ui::ModalResult::OK) {
+            return;
+        }
+        break;
+    }
+    if (mitValidierung) {
+        for (const auto& produkt : produkte) {
+            if (name(*produkt) != kGrundbuchauszug) {
+                continue;
+            }
+            progressFormGrundbuchValidation = std::make_unique<ui::TForm_Progress>();
+            progressFormGrundbuchValidation->s_Text = "Validiere Eingaben ...";
+            progressFormGrundbuchValidation->Show();
+            progressFormGrundbuchValidation->Form_Aktivieren();
+            startGrundbuchValidation(produkt.get());
+            return;
+        }
+    }
+    ui::TForm_Progress fortschritt;
+    fortschritt.s_Text = "Kaufe ausgewählte Produkte ...";
+    fortschritt.Show();
+    fortschritt.Form_Aktivieren();
+    log::info("kaufeKartenprodukte");
+    shop::dienstleistungWSListe kauf = produkte;
+    bool lieferbar = false;
+    if (fObject->kaufeKartenprodukte(kauf)) {
+        lieferbar = zeigeLieferstatus(kauf);
+        fObject->insertGekaufteProdukte(kauf);
+        gekaufte_ = kauf;
+        fortschritt.Close();
+        ui::Control& download = form_.control(kStartDownload);
+        download.enabled = lieferbar;
+        if (lieferbar) {
+            ui::backend().showBalloon(
+                form_, kStartDownload, "",
+                "Der Download der verfügbaren Produkte kann jetzt angestoßen werden.");
+        }
+    }
+    fortschritt.Close();
+}
+
+// Puts each bought product's delivery text into its rows; true when one can be delivered now.
+bool TKVA_Form_Main::zeigeLieferstatus(const shop::dienstleistungWSListe& kauf) {
+    bool lieferbar = false;
+    ui::Control& grid = form_.control(kGrid);
+    for (const auto& produkt : kauf) {
+        const auto antwort = fObject->lieferstatus(*produkt);
+        const std::string text = lieferText(antwort ? antwort->status : std::nullopt, lieferbar);
+        for (std::size_t i = 0; i < zeilen_.size(); ++i) {
+            if (zeilen_[i].Bezeichnung == name(*produkt)) {
+                zeilen_[i].Status = text;
+                grid.rows[i].cells[4] = text;
+            }
+        }
+    }
+    return lieferbar;
+}
+
+void TKVA_Form_Main::startGrundbuchValidation(const shop::dienstleistungWS* produkt) {
+    if (!produkt) {
+        return;
+    }
+    throw NotBuiltError("startGrundbuchValidation");
+}
+
+void TKVA_Form_Main::scriptFehler(const std::string& browserName, const std::string& errorMessage) {
+    auto eintrag = std::find_if(meldungen_.begin(), meldungen_.end(),
+                                [&](const auto& e) { return e.first == browserName; });
+    if (eintrag == meldungen_.end()) {
+        meldungen_.push_back({browserName, {}});
+        eintrag = meldungen_.end() - 1;
+    }
+    if (text::containsIgnoreCase(errorMessage, "Validierungsfehler")) {
+        eintrag->second = {true, true};
+    } else if (errorMessage.find("Validierung OK") != std::string::npos) {
+        eintrag->second = {true, false};
+    }
+}
+
+void TKVA_Form_Main::schliesseValidierungsFortschritt() {
+    if (progressFormGrundbuchValidation) {
+        progressFormGrundbuchValidation->Close();
+        progressFormGrundbuchValidation.reset();
+    }
+}
+
+void TKVA_Form_Main::timerCheckGrundbuchValidationTimer() {
+    ui::Timer& timer = form_.timer(kValidierungsTimer);
+    if (zaehlerTimerDurchlauf_ >= kMaxValidierungsLaeufe) {
+        // The page never reported: the user may correct the entries and order again.
+        schliesseValidierungsFortschritt();
+        timer.enabled = false;
+        form_.control(kOK).enabled = true;
+        return;
+    }
+    ++zaehlerTimerDurchlauf_;
+    log::info("Durchlauf: " + std::to_string(zaehlerTimerDurchlauf_));
+    std::string browser;
+    for (const ui::Control* seite : seiten(kPcKonfig)) {
+        if (seite->text != kGrundbuchauszug) {
+            continue;
+        }
+        for (const auto& c : form_.controls) {
+            if (c->parent == seite->name && text::containsIgnoreCase(c->name, "WB_")) {
+                browser = c->name;
+                setzeAktiveSeite(kPcKonfig, *seite);
+                break;
+            }
+        }
+    }
+    if (browser.empty() || form_.control(browser).text.empty()) {
+        return;
+    }
+    BrowserMeldung meldung;
+    for (const auto& [browserName, m] : meldungen_) {
+        if (browserName == browser) {
+            meldung = m;
+        }
+    }
+    log::info(std::string("Status Nachricht: ") + (meldung.fMessageReceived ? "True" : "False"));
+    log::info(std::string("Status Error: ") + (meldung.fErrorOccured ? "True" : "False"));
+    if (!meldung.fMessageReceived) {
+        return;
+    }
+    schliesseValidierungsFortschritt();
+    timer.enabled = false;
+    if (meldung.fErrorOccured) {
+        form_.control(kOK).enabled = true;
+        return;
+    }
+    log::info("BestellungAusloesen");
+    BestellungAusloesen(false);
+}
+
+} // namespace kva::dialogs

@@ -1,0 +1,94 @@
+// Confirmation and purchase of the offered value.
+#include "dialogs/Meldung_Vergleichsmiete.h"
+#include "session/KVA_Class.h"
+#include "session/kauf_texte.h"
+#include "session/zahlen.h"
+#include "shop/UnitMarktdatenClient.h"
+#include "ui/backend.h"
+
+namespace kva::session {
+
+namespace {
+
+using shop::status;
+
+constexpr const char* kTitel = "Korvana";
+
+bool bestaetigt(const std::string& frage) {
+    return ui::showMessage(ui::MessageKind::Information, kTitel, frage,
+                           ui::MessageButtons::YesNo) == ui::ModalResult::Yes;
+}
+
+// The comparable rent's window with its question; nullopt when the user declined, else whether
+// the rent is to overwrite the host's input field.
+std::optional<bool> vergleichsmieteBestaetigt(const std::string& frage) {
+    dialogs::TForm_MeldungVergleichsmiete fenster;
+    fenster.ZeileAnhaengen(frage);
+    if (fenster.ShowModal() != ui::ModalResult::OK) {
+        return std::nullopt;
+    }
+    return fenster.Ueberschreiben();
+}
+
+} // namespace
+
+bool TKVA_Class::Kauf_durchfuehren() {
+    if (MarktdatenClient->datenVorhanden() == status::KEINE_DATEN) {
+        Hinweis(kauftext::kKeinWert);
+        return false;
+    }
+    const auto angebot = Dienstleistungen.front();
+    const bool freieAbrufe = angebot->anzahlOffenerKostenloserAbrufe != 0;
+    const std::string preis = angebot->preis.value_or("");
+    if (P_Art == "12") {
+        const auto ueberschreiben = vergleichsmieteBestaetigt(
+            P_KaufmeldungAnzeigen && !freieAbrufe ? kauftext::kauffrage("12", preis)
+                                                  : kauftext::kFrageVergleichsmieteFrei);
+        if (!ueberschreiben) {
+            RP_LabelText = kauftext::kAbrufAbgebrochen;
+            VergleichsmieteUeberschreiben = false;
+            if (P_KaufmeldungAnzeigen) {
+                RP_Ergebnis = 0.0;
+            }
+            return false;
+        }
+        VergleichsmieteUeberschreiben = *ueberschreiben;
+        if (!P_KaufmeldungAnzeigen && angebot->status == status::DATEN_VORHANDEN) {
+            return true;
+        }
+    } else if (P_KaufmeldungAnzeigen && (P_Art == "10" || P_Art == "16") && !freieAbrufe &&
+               !bestaetigt(kauftext::kauffrage(P_Art, preis))) {
+        RP_LabelText = kauftext::kAbrufDeaktiviert;
+        RP_Ergebnis = 0.0;
+        return false;
+    }
+    Dienstleistungen = MarktdatenClient->dienstleistungenKaufen(Dienstleistungen);
+    if (Dienstleistungen.empty()) {
+        // Nothing came back from the purchase: no value, no receipt.
+        Hinweis(kauftext::kKeinWert);
+        return false;
+    }
+    const shop::dienstleistungWS& kauf = *Dienstleistungen.front();
+    const bool kostenlos =
+        kauf.erlaubeKostenloseAbrufeAnzahl - kauf.anzahlOffenerKostenloserAbrufe > 1;
+    if (const std::string dank = kauftext::dank(P_Art, kostenlos); !dank.empty()) {
+        RP_LabelText = dank;
+    }
+    if (!kostenlos && !kauf.preis.value_or("").empty()) {
+        RP_Kaufpreis = shopZahl(*kauf.preis);
+    }
+    if (kauf.anzahlOffenerKostenloserAbrufe == 0) {
+        HinweisAnhaengen(kauftext::kKeineFreienAbrufe);
+    }
+    if (!kauf.ergebnisstring.empty()) {
+        const double wert = shopZahl(kauf.ergebnisstring);
+        if (double* feld = wertfeld(); feld != nullptr) {
+            *feld = wert;
+        }
+        RP_Ergebnis = wert;
+    }
+    setzeZaehler();
+    return true;
+}
+
+} // namespace kva::session
