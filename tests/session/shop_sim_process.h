@@ -33,9 +33,9 @@ public:
         const std::string tlsPortFile = folder_.str() + "/tlsport";
         recordFile_ = folder_.str() + "/requests.jsonl";
         std::ofstream(scenario) << scenarioJson;
-        std::vector<std::string> args = {KVA_SHOP_SIM_EXE, "--port",      "0",      "--scenario",
-                                         scenario,         "--port-file", portFile, "--record",
-                                         recordFile_};
+        std::vector<std::string> args = {KVA_SHOP_SIM_EXE, "--port",   "0",
+                                         "--scenario",     scenario,   "--port-file",
+                                         portFile,         "--record", recordFile_};
         if (!tls.cert.empty()) {
             args.insert(args.end(), {"--tls-cert", tls.cert, "--tls-key", tls.key,
                                      "--tls-port-file", tlsPortFile});
