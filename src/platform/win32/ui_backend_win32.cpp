@@ -12,6 +12,7 @@
 #include "platform/win32/ui_form_window.h"
 #include "platform/win32/ui_message_box.h"
 #include "platform/win32/ui_modal_support.h"
+#include "platform/win32/ui_web_browser.h"
 #include "platform/win32/ui_window_classes.h"
 #include "platform/win32/ui_window_placement.h"
 
@@ -172,6 +173,16 @@ void Win32Backend::endCall() {
     setBusyCursor(false);
     unregisterWindowClasses();
     releaseLibraryActivationContext();
+}
+
+std::shared_ptr<ui::Browser> Win32Backend::browser(ui::Form& form, const std::string& control) {
+    FormWindow* window = find(form);
+    if (!window) {
+        ui::requireBrowserControl(form, control);
+        throw KvaError("Das Fenster \"" + form.caption + "\" ist nicht angezeigt.");
+    }
+    const LibraryActivation controls;
+    return window->browser(control);
 }
 
 int Win32Backend::workAreaHeight(const ui::Form& form) {

@@ -35,6 +35,7 @@ public:
     void moveDownByOwnHeight(ui::Form& form) override;
     void endCall() override;
     int workAreaHeight(const ui::Form& form) override;
+    std::shared_ptr<ui::Browser> browser(ui::Form& form, const std::string& control) override;
 
     // The window handle of a shown form; 0 when it has none.
     std::uintptr_t windowOf(const ui::Form& form) const;

@@ -3,6 +3,7 @@
 #include "common/error.h"
 #include "platform/win32/ui_callback_guard.h"
 #include "platform/win32/ui_modal_support.h"
+#include "platform/win32/ui_web_browser.h"
 #include "platform/win32/ui_window_classes.h"
 #include "platform/win32/ui_window_placement.h"
 #include "platform/win32/wide_text.h"
@@ -83,6 +84,7 @@ FormWindow::FormWindow(ui::Form& form, bool modal)
 }
 
 FormWindow::~FormWindow() {
+    releaseBrowsers();
     unregisterOpenWindow(window_);
     for (const auto& [index, interval] : runningTimers_) {
         KillTimer(window_, index + 1);
@@ -165,6 +167,7 @@ ui::ModalResult FormWindow::runModal() {
         // activation back.
     }
     hide();
+    releaseBrowsers();
     return form_.modalResult == ui::ModalResult::None ? ui::ModalResult::Cancel : form_.modalResult;
 }
 
@@ -174,6 +177,26 @@ void FormWindow::afterEvent() {
         // Wakes the modal loop also when the event came from a nested loop.
         PostMessageW(window_, WM_NULL, 0, 0);
     }
+}
+
+std::shared_ptr<Win32Browser> FormWindow::browser(const std::string& control) {
+    ui::requireBrowserControl(form_, control);
+    const auto found = browsers_.find(control);
+    if (found != browsers_.end()) {
+        return found->second;
+    }
+    sync(); // a control added while the form is shown gets its window first
+    auto created = std::make_shared<Win32Browser>(childWindow(control));
+    browsers_[control] = created;
+    return created;
+}
+
+void FormWindow::releaseBrowsers() {
+    // A dialog may still hold a browser; it is closed for it, and OLE goes back as it was.
+    for (auto& [name, browser] : browsers_) {
+        browser->release();
+    }
+    browsers_.clear();
 }
 
 void FormWindow::showBalloon(const std::string& control, const std::string& title,

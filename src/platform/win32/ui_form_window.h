@@ -7,12 +7,15 @@
 #include <commctrl.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ui/form.h"
 
 namespace kva::platform::win32 {
+
+class Win32Browser;
 
 class FormWindow {
 public:
@@ -36,6 +39,10 @@ public:
     // Brings every window in step with the form data.
     void sync();
     void showBalloon(const std::string& control, const std::string& title, const std::string& text);
+    // The browser of a Browser control, created in the control's window at the first call;
+    // released when the form closes.
+    std::shared_ptr<Win32Browser> browser(const std::string& control);
+    void releaseBrowsers();
 
     static LRESULT CALLBACK formProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK panelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -112,6 +119,7 @@ private:
     int nextId_ = 1000;
     std::map<std::size_t, int> runningTimers_; // timer index -> interval
     std::map<COLORREF, HBRUSH> brushes_;
+    std::map<std::string, std::shared_ptr<Win32Browser>> browsers_;
 };
 
 } // namespace kva::platform::win32
