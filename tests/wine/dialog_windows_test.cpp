@@ -8,6 +8,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -15,6 +16,10 @@
 #include "dialog_clicker.h"
 #include "dialogs/BW_TF.h"
 #include "dialogs/FehlendeDaten.h"
+#include "dialogs/KVA_Form_Download.h"
+#include "dialogs/KVA_Form_Main.h"
+#include "dialogs/Meldung_Vergleichsmiete.h"
+#include "dialogs/agb.h"
 #include "host_window.h"
 #include "loop_script.h"
 #include "platform/ui_default.h"
@@ -85,11 +90,64 @@ Opened progress() {
             [dialog] { dialog->Close(); }};
 }
 
+Opened terms() {
+    return modal(std::make_shared<dialogs::TFormAGB>("https://shop.example/Nutzungsbedingungen.pdf",
+                                                     "https://shop.example/Datenschutz.pdf"));
+}
+
+Opened comparableRent() {
+    auto dialog = std::make_shared<dialogs::TForm_MeldungVergleichsmiete>();
+    dialog->ZeileAnhaengen("Die Vergleichsmiete beträgt 7,85 €/m².");
+    return modal(dialog);
+}
+
+Opened downloads() {
+    auto dialog = std::make_shared<dialogs::TKVA_Form_Download>();
+    dialog->addToVST("17", "AZ 2026/114", "Liegenschaftskarte", "C:\\Gutachten\\114", "24.12.2026");
+    dialog->addToVST("18", "AZ 2026/114", "Grundbuchauszug", "", "24.12.2026");
+    dialog->updateNode("17", "", "", "", "", 1);
+    return modal(dialog);
+}
+
+// The session the map window asks for the names of bought products.
+class NamingSession : public dialogs::KartenSitzung {
+public:
+    bool CheckDoppelbestellungen(const std::string&) override { return false; }
+    bool kaufeKartenprodukte(shop::dienstleistungWSListe&) override { return false; }
+    std::shared_ptr<shop::kartenWS> lieferstatus(const shop::dienstleistungWS&) override {
+        return nullptr;
+    }
+    void insertGekaufteProdukte(const shop::dienstleistungWSListe&) override {}
+    std::string getProduktName(const std::string& serviceID) override {
+        return serviceID == "301" ? "Liegenschaftskarte" : "Bodenrichtwertkarte";
+    }
+    std::string getAktenzeichen(const std::string&) override { return "AZ 2026/114"; }
+};
+
+Opened receipts() {
+    auto session = std::make_shared<NamingSession>();
+    auto dialog =
+        std::make_shared<dialogs::TKVA_Form_Main>(2, session.get(), "https://shop.example");
+    dialog->setDownloads({{"1", "114", "T-1", "Z-1", "301", "2026-12-01"},
+                          {"2", "114", "T-2", "Z-2", "302", "2026-12-02"}});
+    dialog->addDownloadsToGrid();
+    Opened opened = modal(dialog);
+    opened.dialog =
+        std::make_shared<std::pair<std::shared_ptr<void>, std::shared_ptr<void>>>(dialog, session);
+    return opened;
+}
+
+Opened positionMarker() {
+    auto dialog = std::make_shared<dialogs::TKVA_Form_Main>(3, nullptr, "https://shop.example");
+    dialog->setKonfigURL("about:blank");
+    return modal(dialog);
+}
+
 // What the layout gives for one control: place and width (96 dpi), and its text.
 struct Fact {
     const char* control;
     int left;
-    int top; // -1: lined up by the dialog, not compared
+    int top; // -1 (here and in left and width): placed by the dialog, not compared
     int width;
     const char* text; // nullptr: not compared
 };
@@ -174,6 +232,66 @@ const DialogCase kDialogs[] = {
      {},
      "CancelBtn",
      ModalResult::Cancel},
+    {"terms",
+     terms,
+     "Nutzungsbedingungen / Datenschutzrichtlinien",
+     432,
+     108,
+     true,
+     true,
+     false,
+     {{"Label1", 8, 8, 170, "Nach Ihrer letzten Anerkennung der"},
+      {"Link_Nutzungsbedingungen", 179, 8, -1, "Nutzungsbedingungen"},
+      {"Link_Datenschutzrichtlinien", 305, 8, 112, "Datenschutzrichtlinien"},
+      {"Label3", 8, 26, 410, nullptr}},
+     "BitBtn_Nein",
+     ModalResult::No},
+    {"comparable_rent",
+     comparableRent,
+     "Vergleichsmiete",
+     526,
+     118,
+     true,
+     false,
+     false,
+     {{"Memo_Text", 0, 0, 521, nullptr},
+      {"CheckBox_Ueberschreiben", 8, 56, -1, "Vergleichsmiete überschreiben"},
+      {"Button_Ja", -1, -1, -1, "&Ja"}},
+     "Button_Ja",
+     ModalResult::OK},
+    {"downloads",
+     downloads,
+     "Downloads",
+     650,
+     235,
+     false,
+     false,
+     false,
+     {{"Button_OK1", -1, -1, -1, "&OK"}},
+     "Button_OK1",
+     ModalResult::OK},
+    {"receipts",
+     receipts,
+     "Tolvern-Korvanaportal",
+     548,
+     0,
+     false,
+     false,
+     false,
+     {{"PageControl1", 0, 0, 548, nullptr}},
+     "Button_OK1",
+     ModalResult::Cancel},
+    {"position_marker",
+     positionMarker,
+     "Tolvern-Korvanaportal",
+     548,
+     0,
+     false,
+     false,
+     false,
+     {{"wbKonfig", 0, 0, 540, nullptr}},
+     "Button_Cancel1",
+     ModalResult::Cancel},
     {"progress",
      progress,
      "Bitte warten!",
@@ -231,7 +349,8 @@ protected:
         RECT client;
         GetClientRect(window, &client);
         EXPECT_EQ(client.right, scaled(c.clientWidth));
-        EXPECT_EQ(client.bottom, scaled(c.clientHeight));
+        // 0: the dialog sizes itself to the screen.
+        EXPECT_EQ(client.bottom, scaled(c.clientHeight ? c.clientHeight : form.clientHeight));
         EXPECT_EQ((GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0, c.stayOnTop);
         RECT rect, area;
         GetWindowRect(window, &rect);
@@ -241,19 +360,32 @@ protected:
             GetWindowRect(host_.handle(), &area);
             EXPECT_EQ(GetWindow(window, GW_OWNER), host_.handle());
         }
-        const int shift = c.movedDownByOwnHeight ? rect.bottom - rect.top : 0;
-        EXPECT_NEAR(centreOf(rect).x, centreOf(area).x, 2);
-        EXPECT_NEAR(centreOf(rect).y - shift, centreOf(area).y, 2);
+        // Centred, then moved as little as needed to lie inside the work area.
+        RECT work;
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+        const int width = rect.right - rect.left;
+        const int height = rect.bottom - rect.top;
+        const int shift = c.movedDownByOwnHeight ? height : 0;
+        const int left = std::clamp<int>(centreOf(area).x - width / 2, work.left,
+                                         std::max<int>(work.left, work.right - width));
+        const int top = std::clamp<int>(centreOf(area).y - height / 2, work.top,
+                                        std::max<int>(work.top, work.bottom - height));
+        EXPECT_NEAR(rect.left, left, 2);
+        EXPECT_NEAR(rect.top - shift, top, 2);
         for (const Fact& fact : c.facts) {
             SCOPED_TRACE(fact.control);
             const HWND child = reinterpret_cast<HWND>(backend.windowOf(form, fact.control));
             ASSERT_NE(child, nullptr);
             const RECT place = placeInParent(child);
-            EXPECT_EQ(place.left, scaled(fact.left));
+            if (fact.left >= 0) {
+                EXPECT_EQ(place.left, scaled(fact.left));
+            }
             if (fact.top >= 0) {
                 EXPECT_EQ(place.top, scaled(fact.top));
             }
-            EXPECT_EQ(place.right - place.left, scaled(fact.width));
+            if (fact.width >= 0) {
+                EXPECT_EQ(place.right - place.left, scaled(fact.width));
+            }
             if (fact.text) {
                 EXPECT_EQ(windowText(child), fact.text);
             }
@@ -263,8 +395,17 @@ protected:
             const HWND child = reinterpret_cast<HWND>(backend.windowOf(form, control->name));
             ASSERT_NE(child, nullptr);
             EXPECT_GE(GetDlgCtrlID(child), 1000);
-            EXPECT_EQ(IsWindowVisible(child) != FALSE, form.isShowing(*control));
             const RECT place = placeInParent(child);
+            if (control->kind == ControlKind::TabSheet) {
+                // A sheet fills its page control's display area; it shows when it is active.
+                RECT pages;
+                GetClientRect(GetParent(child), &pages);
+                EXPECT_GE(place.left, 0);
+                EXPECT_LE(place.right, pages.right);
+                EXPECT_LE(place.bottom, pages.bottom);
+                continue;
+            }
+            EXPECT_EQ(IsWindowVisible(child) != FALSE, form.isShowing(*control));
             EXPECT_EQ(place.left, scaled(control->left));
             EXPECT_EQ(place.top, scaled(control->top));
             EXPECT_EQ(place.right - place.left, scaled(control->width));

@@ -1,4 +1,6 @@
 // Bringing the windows of a form in step with its data: frame, timers and every control.
+#include <algorithm>
+
 #include "common/error.h"
 #include "platform/win32/ui_form_window.h"
 #include "platform/win32/ui_window_classes.h"
@@ -359,10 +361,25 @@ void FormWindow::syncTexts(const ui::Control& control, Child& child) {
     SetWindowTextW(child.window, windowTextOf(control).c_str());
 }
 
-void FormWindow::syncPages(const ui::Control& pages, Child& child) {
-    std::vector<std::string> captions;
+std::vector<int> FormWindow::visiblePages(const ui::Control& pages) const {
+    std::vector<int> shown;
+    int page = 0;
     for (const auto& c : form_.controls) {
         if (c->kind == ControlKind::TabSheet && c->parent == pages.name) {
+            if (c->visible) {
+                shown.push_back(page);
+            }
+            ++page;
+        }
+    }
+    return shown;
+}
+
+void FormWindow::syncPages(const ui::Control& pages, Child& child) {
+    // A hidden sheet has no tab; the tabs stand for the visible sheets in their order.
+    std::vector<std::string> captions;
+    for (const auto& c : form_.controls) {
+        if (c->kind == ControlKind::TabSheet && c->parent == pages.name && c->visible) {
             captions.push_back(c->text);
         }
     }
@@ -386,7 +403,9 @@ void FormWindow::syncPages(const ui::Control& pages, Child& child) {
     }
     if (pages.itemIndex != child.itemIndex) {
         child.itemIndex = pages.itemIndex;
-        TabCtrl_SetCurSel(child.window, pages.itemIndex);
+        const std::vector<int> shown = visiblePages(pages);
+        const auto tab = std::find(shown.begin(), shown.end(), pages.itemIndex);
+        TabCtrl_SetCurSel(child.window, tab == shown.end() ? -1 : tab - shown.begin());
     }
 }
 

@@ -433,7 +433,12 @@ LRESULT FormWindow::onNotify(const NMHDR& header) {
         return onGridNotify(*c, *child, header);
     }
     if (c->kind == ui::ControlKind::PageControl && header.code == TCN_SELCHANGE && !syncing_) {
-        const int page = static_cast<int>(SendMessageW(child->window, TCM_GETCURSEL, 0, 0));
+        const int tab = static_cast<int>(SendMessageW(child->window, TCM_GETCURSEL, 0, 0));
+        const std::vector<int> shown = visiblePages(*c);
+        if (tab < 0 || static_cast<std::size_t>(tab) >= shown.size()) {
+            return 0;
+        }
+        const int page = shown[static_cast<std::size_t>(tab)];
         child->itemIndex = page;
         form_.select(c->name, page);
         afterEvent();

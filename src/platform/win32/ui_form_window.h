@@ -82,6 +82,8 @@ private:
     void syncControl(ui::Control& control, Child& child);
     void syncTexts(const ui::Control& control, Child& child);
     void syncPages(const ui::Control& pages, Child& child);
+    // The page indexes of the visible sheets of a page control, in tab order.
+    std::vector<int> visiblePages(const ui::Control& pages) const;
     void syncGrid(const ui::Control& grid, Child& child);
     void fillGrid(const ui::Control& grid, Child& child);
     bool shownNow(const ui::Control& control) const;
