@@ -9,6 +9,7 @@
 #include "common/error.h"
 #include "dialogs/agb.h"
 #include "platform/crypto.h"
+#include "platform/http.h"
 #include "platform/registry.h"
 #include "session/KVA_Class.h"
 #include "session/agb.h"

@@ -212,6 +212,13 @@ TEST_F(KorvanaDll, MapAndDownloadExportsAtHostWindowZeroReturnFalseAndTouchNothi
     const TestMemoryCounters after = manager_.counters();
     EXPECT_EQ(after.liveBlocks, before.liveBlocks);
     EXPECT_EQ(after.invalidFrees, before.invalidFrees);
+    // Nothing of the windows is left for the library's unload: no window, no window class.
+    WNDCLASSEXW info{};
+    info.cbSize = sizeof info;
+    for (const wchar_t* windowClass : {L"KorvanaForm", L"KorvanaPanel"}) {
+        EXPECT_FALSE(GetClassInfoExW(library_, windowClass, &info));
+        EXPECT_EQ(FindWindowW(windowClass, nullptr), nullptr);
+    }
 }
 
 } // namespace
@@ -284,6 +291,13 @@ TEST_F(KorvanaDll, AnErrorEscapingStarteKorvanaReachesTheHostAfterCleanUp) {
     const TestMemoryCounters after = manager_.counters();
     EXPECT_EQ(after.liveBlocks, before.liveBlocks);
     EXPECT_EQ(after.invalidFrees, before.invalidFrees);
+    // Nothing of the windows is left for the library's unload: no window, no window class.
+    WNDCLASSEXW info{};
+    info.cbSize = sizeof info;
+    for (const wchar_t* windowClass : {L"KorvanaForm", L"KorvanaPanel"}) {
+        EXPECT_FALSE(GetClassInfoExW(library_, windowClass, &info));
+        EXPECT_EQ(FindWindowW(windowClass, nullptr), nullptr);
+    }
 }
 
 // Without the host's memory manager the library hands over no block of another heap: the 8-bit

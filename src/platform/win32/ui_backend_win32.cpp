@@ -197,7 +197,8 @@ int Win32Backend::workAreaHeight(const ui::Form& form) {
     if (!GetMonitorInfoW(monitor, &info)) {
         return kScreenlessWorkAreaHeight;
     }
-    return info.rcWork.bottom - info.rcWork.top;
+    // In the form's own units (pixels at 96 dpi), as the form's layout is given in them.
+    return MulDiv(info.rcWork.bottom - info.rcWork.top, 96, systemDpi());
 }
 
 std::uintptr_t Win32Backend::windowOf(const ui::Form& form) const {

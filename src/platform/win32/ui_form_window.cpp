@@ -31,15 +31,6 @@ DWORD frameExtendedStyle(const ui::Form& form) {
            (form.stayOnTop ? WS_EX_TOPMOST : 0);
 }
 
-int screenDpi() {
-    const HDC screen = GetDC(nullptr);
-    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
-    if (screen) {
-        ReleaseDC(nullptr, screen);
-    }
-    return dpi > 0 ? dpi : 96;
-}
-
 // The window's text with line ends as the form data has them ("\n").
 std::string textOf(HWND window) {
     std::wstring buffer(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
@@ -64,7 +55,7 @@ HFONT createFont(const ui::FontSpec& spec, int dpi, bool underline) {
 } // namespace
 
 FormWindow::FormWindow(ui::Form& form, bool modal)
-    : form_(form), modal_(modal), owner_(ownerForNewWindow()), dpi_(screenDpi()) {
+    : form_(form), modal_(modal), owner_(ownerForNewWindow()), dpi_(systemDpi()) {
     ensureWindowClasses(&FormWindow::formProc, &FormWindow::panelProc);
     font_ = createFont(form.font, dpi_, false);
     linkFont_ = createFont(form.font, dpi_, true);

@@ -78,6 +78,15 @@ void placeWindow(HWND window, HWND owner, bool centredOnScreen) {
     keepInsideWorkArea(window);
 }
 
+int systemDpi() {
+    const HDC screen = GetDC(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+    if (screen) {
+        ReleaseDC(nullptr, screen);
+    }
+    return dpi > 0 ? dpi : 96;
+}
+
 void keepInsideWorkArea(HWND window) {
     RECT rect;
     if (!GetWindowRect(window, &rect)) {

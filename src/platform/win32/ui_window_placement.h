@@ -18,6 +18,9 @@ HWND ownerForNewWindow();
 // when there is no owner, or when the owner is minimised) and lies inside the work area of the
 // monitor it ends up on.
 void placeWindow(HWND window, HWND owner, bool centredOnScreen);
+// The screen's dots per inch (96 at 100 %); the library's layouts are given at 96.
+int systemDpi();
+
 // Moves the window as little as needed to lie inside the work area of its monitor.
 void keepInsideWorkArea(HWND window);
 
