@@ -164,6 +164,10 @@ struct DialogCase {
     std::vector<Fact> facts;
     const char* press; // the button that ends it; nullptr for a window its flow closes
     ModalResult result;
+    // A press the dialog refuses with this message (over the dialog), and the button that then
+    // ends it.
+    const char* refusal = nullptr;
+    const char* thenPress = nullptr;
 };
 
 const DialogCase kDialogs[] = {
@@ -292,6 +296,19 @@ const DialogCase kDialogs[] = {
      {{"wbKonfig", 0, 0, 540, nullptr}},
      "Button_Cancel1",
      ModalResult::Cancel},
+    {"missing_data_refuses_an_empty_object_type",
+     [] { return missingData(3, 12); },
+     "Auswahl fehlender Daten",
+     430,
+     80 + 30 + 85,
+     true,
+     false,
+     false,
+     {},
+     "OKBtn",
+     ModalResult::Cancel,
+     "Bitte wählen Sie eine Objektart aus!",
+     "CancelBtn"},
     {"progress",
      progress,
      "Bitte warten!",
@@ -317,6 +334,11 @@ RECT placeInParent(HWND child) {
     GetWindowRect(child, &rect);
     MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&rect), 2);
     return rect;
+}
+
+BOOL CALLBACK collectText(HWND child, LPARAM context) {
+    reinterpret_cast<std::vector<std::string>*>(context)->push_back(windowText(child));
+    return TRUE;
 }
 
 POINT centreOf(const RECT& r) {
@@ -449,12 +471,42 @@ TEST_P(DialogWindows, ShowAsTheirLayoutSaysAndEndWithTheirButtons) {
         return;
     }
     bool inspected = false;
-    LoopScript script({[&] {
+    const auto window = [&] { return reinterpret_cast<HWND>(backend.windowOf(*opened.form)); };
+    std::vector<std::function<bool()>> steps = {[&] {
         inspect(c, *opened.form);
         inspected = true;
         press(reinterpret_cast<HWND>(backend.windowOf(*opened.form, c.press)));
         return true;
-    }});
+    }};
+    if (c.refusal) {
+        steps.push_back([&] {
+            const HWND box = findMessageBox();
+            if (!box) {
+                return false;
+            }
+            std::vector<std::string> texts;
+            EnumChildWindows(box, collectText, reinterpret_cast<LPARAM>(&texts));
+            EXPECT_NE(std::find(texts.begin(), texts.end(), c.refusal), texts.end());
+            EXPECT_EQ(GetWindow(box, GW_OWNER), window());
+            // While the box shows, the dialog does not stay above it.
+            EXPECT_FALSE(GetWindowLongW(window(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+            RECT boxRect, dialogRect;
+            GetWindowRect(box, &boxRect);
+            GetWindowRect(window(), &dialogRect);
+            EXPECT_NEAR(centreOf(boxRect).x, centreOf(dialogRect).x, 2);
+            EXPECT_NEAR(centreOf(boxRect).y, centreOf(dialogRect).y, 2);
+            saveScreenshot(box, screenshotName(c.name) + "_message");
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+            return true;
+        });
+        steps.push_back([&] {
+            EXPECT_TRUE(IsWindowVisible(window()));
+            EXPECT_TRUE(GetWindowLongW(window(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+            press(reinterpret_cast<HWND>(backend.windowOf(*opened.form, c.thenPress)));
+            return true;
+        });
+    }
+    LoopScript script(std::move(steps));
     EXPECT_EQ(opened.showModal(), c.result);
     EXPECT_TRUE(inspected);
     EXPECT_TRUE(IsWindowEnabled(host_.handle()));

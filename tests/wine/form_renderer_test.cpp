@@ -206,7 +206,7 @@ TEST_F(HostWindowFixture, EveryControlKindIsAChildWindowWithItsIdPlaceAndText) {
 }
 
 // What the user does reaches the form data and its handlers; what the handlers change shows.
-TEST_F(HostWindowFixture, InputReachesTheFormAndTheWindowsFollowTheHandlers) {
+TEST_F(HostWindowFixture, InputReachesTheFormAndTheWindowsFollowTheHandlersTabAndEnterToo) {
     ui::Form f = everyKind();
     f.control("Edit").onChange = [&] {
         f.control("Label").text = "Eingabe: " + f.control("Edit").text;
@@ -245,6 +245,14 @@ TEST_F(HostWindowFixture, InputReachesTheFormAndTheWindowsFollowTheHandlers) {
             RECT client;
             GetClientRect(form(f), &client);
             EXPECT_EQ(client.bottom, scaled(420));
+            // Tab moves on to the next control.
+            SetFocus(child(f, "Edit"));
+            PostMessageW(child(f, "Edit"), WM_KEYDOWN, VK_TAB, 0);
+            return true;
+        },
+        [&] {
+            const HWND focus = GetFocus();
+            EXPECT_TRUE(focus == child(f, "Combo") || GetParent(focus) == child(f, "Combo"));
             // Enter presses the default button.
             PostMessageW(child(f, "Edit"), WM_KEYDOWN, VK_RETURN, 0);
             return true;
