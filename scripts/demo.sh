@@ -39,12 +39,15 @@ DB=$WORK/auftrag.fdb
 bash scripts/firebird/create_job_db.sh "$DB" >/dev/null
 echo "$DB"
 
-echo "== shop simulator"
+echo "== shop simulator (web pages over https with a certificate made here)"
 export KVA_SHOP_SIM=$BUILD/tools/shop-sim/korvana-shop-sim
-export SIM_PID_FILE
+export SIM_PID_FILE SIM_TLS_DIR=$WORK/tls
+bash scripts/demo/shop_web_tls.sh "$SIM_TLS_DIR"
 SHOP=$(sh tools/shop-sim/start.sh "$ROOT/scripts/demo/scenario.json")
-echo "$SHOP"
-printf '[kva_url]\r\nUrl=%s\r\n' "$SHOP" >"$HOSTDIR/kva_config.ini"
+WEB=127.0.0.1:$(cat "$SIM_TLS_DIR/tlsport")
+echo "$SHOP (web pages https://$WEB)"
+printf '[kva_url]\r\nUrl=%s\r\n[kva_web]\r\nHost=%s\r\nCaDatei=%s\r\n' "$SHOP" "$WEB" \
+  "$SIM_TLS_DIR/ca.pem" >"$HOSTDIR/kva_config.ini"
 
 UI=(--ui headless --answers "$ROOT/scripts/demo/answers.txt")
 if [ -t 0 ]; then
@@ -74,6 +77,21 @@ host "Comparable rent through StarteKorvana: reaches the factor flow" \
   --IDAuftrag 1 --IDVerfahren 10 --IDGebaeude 100 --SV_Art 12 --Modul 8 \
   --Benutzer demo@korvana.example --Passwort demo-passwort --Dokumentenpfad "$WORK" \
   --TempPfad "$WORK" --ProgressWindow true
+
+mkdir -p "$WORK/akte-701"
+host "Online valuation through StarteKorvana (code 100, order 701): the checkout page is posted" \
+  StarteKorvana --AppHandle 1 --Datenbank "$DB" --DBNutzer SYSDBA --DBPW masterkey \
+  --IDAuftrag 701 --IDVerfahren 711 --IDGebaeude 741 --SV_Art 100 --Modul 8 \
+  --Benutzer demo@korvana.example --Passwort demo-passwort --Dokumentenpfad "$WORK/akte-701" \
+  --TempPfad "$WORK" --ProgressWindow true
+echo "Valuation PDF: $(ls "$WORK/akte-701" 2>/dev/null)"
+isql-fb -q -user SYSDBA -password masterkey "$DB" <<'SQL'
+SELECT UID FROM KORVANA WHERE ID_AUFTRAG = 701 AND ID_GEBAEUDE = 741 AND DIENSTLEISTUNG = 100;
+SELECT ID_TGS, E_M_M, E_M_M_Q, E_M_M_R FROM KORVANA_OBS;
+SQL
+
+# The map product purchase: a shop simulator, host folder and registry store of its own.
+bash scripts/demo/map_purchase.sh "$BUILD" "$DB" "$WORK"
 
 echo
 echo "== log of the calls ($HOSTDIR)"

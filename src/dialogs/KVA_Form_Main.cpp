@@ -136,6 +136,8 @@ void TKVA_Form_Main::build() {
     ui::Control& hilfe =
         form_.add(ui::ControlKind::Button, "BitBtn_Std_Help1", 466, 7, 75, 25, "Hilfe", "Panel_X1");
     hilfe.helpContext = kHilfeThema;
+    form_.onShow = [this] { FormShow(); };
+    form_.onClose = [this] { angezeigt_ = false; };
     ui::Timer& timer = form_.timer(kValidierungsTimer);
     timer.intervalMs = kValidierungsIntervallMs;
     timer.onTimer = [this] { timerCheckGrundbuchValidationTimer(); };
@@ -221,6 +223,38 @@ void TKVA_Form_Main::setzeAktiveSeite(const std::string& pageControl, const ui::
 
 void TKVA_Form_Main::navigiere(const std::string& browser, const std::string& URL) {
     form_.control(browser).text = URL;
+    if (angezeigt_) {
+        browserVon(browser)->navigate(URL);
+    }
+}
+
+std::shared_ptr<ui::Browser> TKVA_Form_Main::browserVon(const std::string& browser) {
+    std::shared_ptr<ui::Browser> b = ui::backend().browser(form_, browser);
+    if (browser != kWbKonfig) {
+        b->setScriptErrorHandler([this, browser](const std::string& errorMessage) {
+            try {
+                scriptFehler(browser, errorMessage);
+            } catch (const std::exception& e) {
+                log::error("scriptFehler", e.what());
+            }
+        });
+    }
+    return b;
+}
+
+// The pages asked for before the window was shown are opened now.
+void TKVA_Form_Main::FormShow() {
+    angezeigt_ = true;
+    for (const auto& c : form_.controls) {
+        if (c->kind != ui::ControlKind::Browser || c->text.empty()) {
+            continue;
+        }
+        try {
+            browserVon(c->name)->navigate(c->text);
+        } catch (const std::exception& e) {
+            log::error("FormShow", e.what());
+        }
+    }
 }
 
 void TKVA_Form_Main::setKonfigURL(const std::string& URL) {
@@ -531,11 +565,33 @@ bool TKVA_Form_Main::zeigeLieferstatus(const shop::dienstleistungWSListe& kauf) 
     return lieferbar;
 }
 
+// The land-register page checks its order details itself: its form is submitted and the page
+// answers with a script error that the validation timer reads.
 void TKVA_Form_Main::startGrundbuchValidation(const shop::dienstleistungWS* produkt) {
     if (!produkt) {
         return;
     }
-    throw NotBuiltError("startGrundbuchValidation");
+    for (const ui::Control* seite : seiten(kPcKonfig)) {
+        if (seite->text != kGrundbuchauszug) {
+            continue;
+        }
+        std::vector<std::string> browser;
+        for (const auto& c : form_.controls) {
+            if (c->parent == seite->name && text::containsIgnoreCase(c->name, "WB_")) {
+                browser.push_back(c->name);
+            }
+        }
+        for (const std::string& name : browser) {
+            setzeAktiveSeite(kPcKonfig, *seite);
+            ui::backend().processMessages();
+            const std::shared_ptr<ui::Browser> b = browserVon(name);
+            b->refresh();
+            b->refresh();
+            b->fireFormEvent("form", "onSubmit");
+            b->submitForm("form");
+            form_.timer(kValidierungsTimer).enabled = true;
+        }
+    }
 }
 
 void TKVA_Form_Main::scriptFehler(const std::string& browserName, const std::string& errorMessage) {
@@ -550,6 +606,7 @@ void TKVA_Form_Main::scriptFehler(const std::string& browserName, const std::str
     } else if (errorMessage.find("Validierung OK") != std::string::npos) {
         eintrag->second = {true, false};
     }
+    log::info("Skriptfehler der Seite: " + errorMessage);
 }
 
 void TKVA_Form_Main::schliesseValidierungsFortschritt() {
@@ -583,7 +640,7 @@ void TKVA_Form_Main::timerCheckGrundbuchValidationTimer() {
             }
         }
     }
-    if (browser.empty() || form_.control(browser).text.empty()) {
+    if (browser.empty() || !angezeigt_ || !browserVon(browser)->hasDocument()) {
         return;
     }
     BrowserMeldung meldung;

@@ -8,6 +8,7 @@
 
 #include "common/constanten.h"
 #include "shop/shop_records.h"
+#include "ui/browser.h"
 #include "ui/form.h"
 #include "ui/progress_window.h"
 
@@ -107,7 +108,12 @@ private:
     bool zeigeLieferstatus(const shop::dienstleistungWSListe& kauf);
     void startGrundbuchValidation(const shop::dienstleistungWS* produkt);
     void schliesseValidierungsFortschritt();
+    // Records the address as the browser's location and, while the window is shown, opens it.
     void navigiere(const std::string& browser, const std::string& URL);
+    // The shown window's browser of the control; the product tabs' browsers report their
+    // pages' script errors to scriptFehler.
+    std::shared_ptr<ui::Browser> browserVon(const std::string& browser);
+    void FormShow();
 
     std::vector<ui::Control*> seiten(const std::string& pageControl);
     ui::Control* aktiveSeite(const std::string& pageControl);
@@ -126,6 +132,7 @@ private:
     std::vector<TOMeineDaten> zeilen_;
     std::vector<KonfigTab> tabs_;
     std::vector<std::pair<std::string, BrowserMeldung>> meldungen_;
+    bool angezeigt_ = false;
 };
 
 } // namespace kva::dialogs

@@ -147,8 +147,14 @@ std::string formatDatumZeit(const Locale& locale, const DbTimestamp& value) {
 }
 
 DbTimestamp heute() {
+    DbTimestamp tag = jetzt();
+    tag.hour = tag.minute = tag.second = 0;
+    return tag;
+}
+
+DbTimestamp jetzt() {
     const platform::DateTime now = platform::localNow();
-    return DbTimestamp{now.year, now.month, now.day, 0, 0, 0};
+    return DbTimestamp{now.year, now.month, now.day, now.hour, now.minute, now.second};
 }
 
 } // namespace kva::hostdb

@@ -15,5 +15,7 @@ std::string formatDatumZeit(const Locale& locale, const DbTimestamp& value);
 std::optional<DbTimestamp> parseDatumZeit(const Locale& locale, const std::string& text);
 // Today's local date (time of day zero).
 DbTimestamp heute();
+// The current local date and time.
+DbTimestamp jetzt();
 
 } // namespace kva::hostdb

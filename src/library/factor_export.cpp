@@ -7,7 +7,9 @@
 #include "library/guarded_steps.h"
 #include "logging/nxLogging.h"
 #include "platform/host.h"
+#include "ui/animation_thread.h"
 #include "ui/backend.h"
+#include "ui/progress_references.h"
 
 namespace kva::library {
 
@@ -62,6 +64,11 @@ bool runFlow(KvaWindowHandle AppHandle, const FaktorVariante& variante) {
             log::info("testlog Nummer: 2");
             log::info("testlog Nummer: 3");
         }
+    });
+    // No progress window outlives the call; their animation threads end within one interval.
+    steps.run([] {
+        ui::closeDownloadProgressWindows();
+        ui::joinAnimationThreads();
     });
     steps.run([] { ui::setHostWindow(0); });
     // Nothing of the windows is left for the library's unload.

@@ -8,7 +8,9 @@
 #include "library/guarded_steps.h"
 #include "library/offline_meldung.h"
 #include "logging/nxLogging.h"
+#include "ui/animation_thread.h"
 #include "ui/backend.h"
+#include "ui/progress_references.h"
 
 namespace kva::library {
 
@@ -56,6 +58,11 @@ bool runFlow(KvaWindowHandle AppHandle, const KartenVariante& variante) {
         if (hostdb::dm_datenbanken()) {
             hostdb::dm_datenbanken()->Close_Ravix();
         }
+    });
+    // No progress window outlives the call; their animation threads end within one interval.
+    steps.run([] {
+        ui::closeDownloadProgressWindows();
+        ui::joinAnimationThreads();
     });
     steps.run([] { ui::setHostWindow(0); });
     // Nothing of the windows is left for the library's unload.

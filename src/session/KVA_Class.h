@@ -110,8 +110,11 @@ public:
     // Steps shared by several flows.
     // The shop's terms: true when unchanged or accepted, false when the user rejected them.
     bool checkAGBs();
-    // The online valuation of the factor flow.
+    // The online valuation of the factor flow: the object's identifier at the shop (stored per
+    // procedure, building, order and service code), its description, and the valuation window
+    // with the PDF and the three market values afterwards.
     bool getOBSObjektkennung();
+    bool getOBSDaten();
     bool OBS_Bewertung(AnsiText255& Meldung);
 
     Datenmodul datenmodul() const { return datenmodul_; }

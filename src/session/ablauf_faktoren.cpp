@@ -44,11 +44,17 @@ public:
     Fortschritt(const Fortschritt&) = delete;
     Fortschritt& operator=(const Fortschritt&) = delete;
 
+    // Waits for the animation: no thread of the library may outlive the exported call.
     void schliessen() {
-        if (fenster_) {
-            fenster_->Close();
-            fenster_.reset();
+        if (!fenster_) {
+            return;
         }
+        const std::shared_ptr<ui::TAnimationThread> animation = fenster_->ani;
+        fenster_->Close();
+        if (animation) {
+            animation->WaitFor();
+        }
+        fenster_.reset();
     }
 
 private:
@@ -186,12 +192,9 @@ std::string TKVA_Class::speichereNachweis() {
     }
     const std::string pfad = shop::dateipfad(P_PDF, gespeichert);
     if (const char* beschreibung = dokumentbeschreibung(P_Art)) {
-        const platform::DateTime jetzt = platform::localNow();
-        const hostdb::DbTimestamp zeit{jetzt.year, jetzt.month,  jetzt.day,
-                                       jetzt.hour, jetzt.minute, jetzt.second};
         modulB().InDokManagerSpeichern(pfad, beschreibung,
-                                       hostdb::formatDatumZeit(Locale::current(), zeit), "Korvana",
-                                       alsGanzzahl(P_ID), 6, alsGanzzahl(P_MNR));
+                                       hostdb::formatDatumZeit(Locale::current(), hostdb::jetzt()),
+                                       "Korvana", alsGanzzahl(P_ID), 6, alsGanzzahl(P_MNR));
     }
     return pfad;
 }

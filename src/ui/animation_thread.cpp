@@ -10,6 +10,44 @@
 
 namespace kva::ui {
 
+namespace {
+
+// The animation threads started and not joined yet: an exported call joins them before it
+// returns, so that no code of the library runs once the host may unload it.
+std::mutex& laufendeMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+// Threads nobody joined by the time the library goes away are let go: they must not end the
+// process.
+struct LaufendeThreads {
+    std::vector<std::thread> threads;
+    ~LaufendeThreads() {
+        for (std::thread& thread : threads) {
+            thread.detach();
+        }
+    }
+};
+
+std::vector<std::thread>& laufende() {
+    static LaufendeThreads laufend;
+    return laufend.threads;
+}
+
+} // namespace
+
+void joinAnimationThreads() {
+    std::vector<std::thread> threads;
+    {
+        const std::lock_guard lock(laufendeMutex());
+        threads.swap(laufende());
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+}
+
 void advanceBar(BarState& bar, int W, int S) {
     switch (bar.phase) {
     case 0:
@@ -53,7 +91,11 @@ TAnimationThread::create(std::shared_ptr<AnimationSurface> paintsurface, const T
     thread->FPaintRect = paintrect;
     thread->FWnd = std::move(paintsurface);
     // The running thread holds its own reference: it frees itself when its work ends.
-    std::thread([self = thread] { self->Execute(); }).detach();
+    const std::lock_guard lock(laufendeMutex());
+    laufende().emplace_back([self = thread]() mutable {
+        self->Execute();
+        self.reset();
+    });
     return thread;
 }
 

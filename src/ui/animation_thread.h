@@ -28,6 +28,10 @@ struct BarState {
 // One step of the bar over a paint width W with step S.
 void advanceBar(BarState& bar, int W, int S);
 
+// Waits until every animation thread started so far has ended. Every thread must have been
+// asked to stop (its progress window closed or freed); they end within one interval then.
+void joinAnimationThreads();
+
 class TAnimationThread {
 public:
     // Colours are 0x00RRGGBB.

@@ -203,6 +203,8 @@ TEST_F(CheckAGBsTest, HostBexoAndTheRavixFamilyKeepFingerprintsOfTheirOwn) {
     EXPECT_EQ(stored("4", "AGB1"), stored("8", "AGB1"));
     EXPECT_TRUE(check("18")); // the family shares one key
     EXPECT_EQ(dialogs(), 2);
+    EXPECT_TRUE(kva::platform::registry::readString("software\\Ostavin\\Bexo\\Korvana", "AGB1"));
+    EXPECT_TRUE(kva::platform::registry::readString("software\\Ostavin\\Korvana", "AGB2"));
 }
 
 TEST_F(CheckAGBsTest, TheProxyIsUsedOnlyWhenActiveIsExactlyOne) {

@@ -144,6 +144,21 @@ TEST_F(Progress, CloseAndFreeRightAwayLeavesNoThreadDrawing) {
     EXPECT_TRUE(framesStopped(*surface));
 }
 
+// What an exported call does before it returns: no thread of a closed window runs on after it.
+TEST_F(Progress, JoiningAfterCloseAndFreeEndsEveryAnimationThread) {
+    std::shared_ptr<RecordingSurface> surface;
+    std::shared_ptr<TAnimationThread> thread;
+    {
+        TForm_Progress window;
+        surface = start(window, "x");
+        thread = window.ani;
+        waitForFrames(*surface, 1);
+        window.Close();
+    }
+    joinAnimationThreads();
+    EXPECT_TRUE(thread->Finished());
+}
+
 TEST_F(Progress, FreeingWithoutCloseWaitsForTheThread) {
     std::shared_ptr<RecordingSurface> surface;
     {

@@ -136,8 +136,7 @@ done
 set_dpi 96
 
 # --- The Windows host stand-in calls the real DLL as a host does: a call at host window 0, and a
-# factor call whose flow error (no shop, no database here) reaches it as a caught exception (exit
-# code 3) with nothing leaked.
+# factor call whose flow error reaches it as a caught exception (exit code 3) with nothing leaked.
 standin_dir="$(mktemp -d)"
 run_standin() {
     local expected_rc="$1" expected_text="$2"
@@ -153,7 +152,8 @@ run_standin() {
     fi
 }
 run_standin 0 '"result": false' StarteKorvana --AppHandle 0 --SV_Art 12
-run_standin 3 '"error": "' StarteKorvana --AppHandle 1 --SV_Art 12
+# No shop is configured: the flow's terms check cannot reach the built-in shop's web host.
+run_standin 3 '"error": "Der Server shop.korvana.example:443' StarteKorvana --AppHandle 1 --SV_Art 12
 rm -rf "$standin_dir"
 
 # The Http contract needs the Linux test servers; they come from a native build.

@@ -1,0 +1,35 @@
+#pragma once
+// TForm_OBS: the shop's online valuation inside an embedded browser. When shown it opens the
+// object's valuation page, or, without one, posts the object's data to the shop's checkout page;
+// the user completes the valuation on the shop's pages and closes with OK or Abbrechen.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ui/form.h"
+
+namespace kva::dialogs {
+
+class TForm_OBS {
+public:
+    static constexpr const char* kKassePfad = "/QZKorvana/faces/direkt_kasse_extern.xhtml";
+    static constexpr const char* kBrowser = "WebBrowser1";
+
+    TForm_OBS();
+    ui::Form& form() { return form_; }
+    ui::ModalResult ShowModal();
+
+    // The form data of the checkout post, in the shop's order (values as UTF-8 texts).
+    std::vector<std::pair<std::string, std::string>> kassenfelder() const;
+
+    std::string email, passwort, postleitzahl, ort, strasse, hausnummer, objektart, nutzungsart,
+        erbbaurecht, baujahr, wohnflaeche, grundstuecksflaeche, objektkennung, URL;
+
+private:
+    void build();
+    void FormShow();
+
+    ui::Form form_;
+};
+
+} // namespace kva::dialogs

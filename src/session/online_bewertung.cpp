@@ -1,0 +1,180 @@
+// The online valuation (Online-Bewertungs-System) of the factor flow.
+#include "session/online_bewertung.h"
+
+#include <exception>
+
+#include "common/error.h"
+#include "common/text.h"
+#include "dialogs/OBS.h"
+#include "hostdb/datum_text.h"
+#include "hostdb/dm_datenbank_bexo.h"
+#include "logging/nxLogging.h"
+#include "session/KVA_Class.h"
+#include "session/meldungen.h"
+#include "session/zahlen.h"
+#include "shop/UnitMarktdatenClient.h"
+#include "shop/receipt_file_name.h"
+#include "ui/progress_references.h"
+
+namespace kva::session {
+
+namespace {
+
+const char* const kFertig =
+    "Der vom Online-Bewertungs-System ermittelte Marktwert wurde ins Eingabefeld übertragen.\r\n"
+    "Den Transaktionsnachweis finden Sie im Dokumentenmanager unter "
+    "\"Bewertungsansätze/Marktinfos\".";
+const char* const kGeschlossen = "Durch einen Klick auf den Schalter \"OBS-Bewertung erstellen\" "
+                                 "können Sie im Korvana eine OBS-Bewertung durchführen.";
+const char* const kKeineWerte = "Die Werte konnten nicht ermittelt werden! Abruf der Daten aus "
+                                "dem Korvana und dem Online-Bewertungs-System nicht möglich.";
+const char* const kKeinDokument = "Das PDF-Dokument konnte nicht im Dokumentenmanager abgelegt "
+                                  "werden!";
+
+bool isOk(const std::shared_ptr<shop::stringStatusWS>& antwort) {
+    return antwort && antwort->statusValue == shop::status::OK;
+}
+
+bool nurZiffern(const std::string& text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// Whether every "." of the text stands before a group of exactly three digits.
+bool tausenderpunkte(const std::string& text) {
+    const std::vector<std::string> teile = text::split(text, '.');
+    for (std::size_t i = 1; i < teile.size(); ++i) {
+        if (teile[i].size() != 3 || !nurZiffern(teile[i])) {
+            return false;
+        }
+    }
+    return teile.size() > 1;
+}
+
+// Closes the library's download progress windows when the online valuation ends, whichever way.
+struct FortschrittSchliessen {
+    ~FortschrittSchliessen() {
+        try {
+            ui::closeDownloadProgressWindows();
+        } catch (const std::exception& e) {
+            log::error("OBS_Bewertung", e.what());
+        }
+    }
+};
+
+} // namespace
+
+std::string normalisiereZahl(const std::string& text) {
+    const std::size_t komma = text.find(',');
+    if (komma != std::string::npos) {
+        return text::replaceAll(text.substr(0, komma), ".", "") + "." + text.substr(komma + 1);
+    }
+    return tausenderpunkte(text) ? text::replaceAll(text, ".", "") : text;
+}
+
+bool TKVA_Class::getOBSObjektkennung() {
+    if (!MarktdatenClient) {
+        throw KvaError("Es besteht keine Verbindung zum Korvana.");
+    }
+    if (MarktdatenClient->GetVersion() == "ABRECHNUNGSSERVICE_NICHT_ERREICHBAR") {
+        Hinweis(kShopOffline);
+        return false;
+    }
+    if (!MarktdatenClient->isUserValid()) {
+        Hinweis(kAnmeldungUnbekannt);
+        return false;
+    }
+    OP_OBS_Objektkennung = modulB().Get_UID(alsGanzzahl(P_IDV), alsGanzzahl(P_IDG),
+                                            alsGanzzahl(P_ID), alsGanzzahl(P_Art));
+    if (OP_OBS_Objektkennung != "-1") {
+        const auto seite = MarktdatenClient->GetVornixURLByTolvernSoftwareUid(OP_OBS_Objektkennung);
+        if (isOk(seite)) {
+            OP_OBS_URL = seite->stringValue.value_or(std::string());
+            return true;
+        }
+    }
+    getOBSDaten();
+    const auto neu = MarktdatenClient->GetTolvernSoftwareUid();
+    // A failed request gives no identifier: storing its empty value would tie the object to
+    // nothing, and the valuation could not be found again.
+    if (!isOk(neu) || neu->stringValue.value_or(std::string()).empty()) {
+        Hinweis(kShopOffline);
+        return false;
+    }
+    modulB().Set_UID(P_IDV, P_IDG, P_ID, P_Art, *neu->stringValue);
+    OP_OBS_Objektkennung = *neu->stringValue;
+    return true;
+}
+
+bool TKVA_Class::getOBSDaten() {
+    auto& modul = modulB();
+    modul.Get_OBS_Objektart(alsGanzzahl(P_ID), alsGanzzahl(P_IDV), OP_OBS_Objektart);
+    OP_OBS_Erbbaurecht = modul.Get_Erbbaurecht(alsGanzzahl(P_ID)) ? "TRUE" : "FALSE";
+    modul.Get_Baujahr(alsGanzzahl(P_IDG), OP_OBS_Baujahr);
+    modul.Get_Wohnflaeche(alsGanzzahl(P_IDG), OP_OBS_Wohnflaeche);
+    modul.Get_Grundstuecksflaeche(alsGanzzahl(P_IDV), OP_OBS_Grundstuecksflaeche);
+    return true;
+}
+
+bool TKVA_Class::OBS_Bewertung(AnsiText255& Meldung) {
+    const FortschrittSchliessen fortschrittSchliessen;
+    Meldung = kFertig;
+    const std::string uid = OP_OBS_Objektkennung;
+    ui::ModalResult ergebnis = ui::ModalResult::None;
+    {
+        dialogs::TForm_OBS fenster;
+        fenster.email = P_EMAIL;
+        fenster.passwort = P_PW;
+        fenster.postleitzahl = OP_PLZ;
+        fenster.ort = OP_Ort;
+        fenster.strasse = OP_Strasse;
+        fenster.hausnummer = OP_HNR;
+        fenster.objektart = OP_OBS_Objektart;
+        fenster.erbbaurecht = OP_OBS_Erbbaurecht;
+        fenster.baujahr = OP_OBS_Baujahr;
+        fenster.wohnflaeche = OP_OBS_Wohnflaeche;
+        fenster.grundstuecksflaeche = OP_OBS_Grundstuecksflaeche;
+        fenster.objektkennung = uid;
+        fenster.URL = OP_OBS_URL;
+        ergebnis = fenster.ShowModal();
+    }
+    if (ergebnis != ui::ModalResult::OK) {
+        Meldung = kGeschlossen;
+        return false;
+    }
+    if (!MarktdatenClient) {
+        throw KvaError("Es besteht keine Verbindung zum Korvana.");
+    }
+    const auto pdf = MarktdatenClient->SpeicherPDFBewertungVNX(P_PDF, uid + ".pdf", uid);
+    using P = shop::vornixParameterName;
+    const auto wert = MarktdatenClient->GetVornixErgebnisParameter(
+        uid, P::ERGEBNIS_MARKTVERKEHRSWERT_MARKTVERKEHRSWERT);
+    const auto proQm = MarktdatenClient->GetVornixErgebnisParameter(
+        uid, P::ERGEBNIS_MARKTVERKEHRSWERT_MARKTVERKEHRSWERT_QM);
+    const auto gerundet = MarktdatenClient->GetVornixErgebnisParameter(
+        uid, P::ERGEBNIS_MARKTVERKEHRSWERT_MARKTVERKEHRSWERT_RD);
+    bool gespeichert = false;
+    if (isOk(wert) && isOk(proQm) && isOk(gerundet)) {
+        // Values the job database refused are not stored: that is no success either.
+        gespeichert = modulB().Set_OBS_Werte(
+            alsGanzzahl(P_IDV), normalisiereZahl(wert->stringValue.value_or(std::string())),
+            normalisiereZahl(proQm->stringValue.value_or(std::string())),
+            normalisiereZahl(gerundet->stringValue.value_or(std::string())));
+    }
+    if (!gespeichert) {
+        Meldung = kKeineWerte;
+        MessageText = Meldung.text();
+    }
+    if (!isOk(pdf)) {
+        Meldung = kKeinDokument;
+        return false;
+    }
+    // The file was written under the harmless name the client made of the shop's identifier.
+    const std::string pfad = shop::dateipfad(P_PDF, pdf->stringValue.value_or(std::string()));
+    modulB().InDokManagerSpeichern(pfad, "Korvana Online-Bewertungs-Service",
+                                   hostdb::formatDatumZeit(Locale::current(), hostdb::jetzt()),
+                                   "Korvana", alsGanzzahl(P_ID), 6, alsGanzzahl(P_MNR));
+    oeffnePDF(pfad);
+    return gespeichert;
+}
+
+} // namespace kva::session
