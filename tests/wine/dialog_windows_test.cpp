@@ -19,6 +19,7 @@
 #include "dialogs/KVA_Form_Download.h"
 #include "dialogs/KVA_Form_Main.h"
 #include "dialogs/Meldung_Vergleichsmiete.h"
+#include "dialogs/OBS.h"
 #include "dialogs/agb.h"
 #include "host_window.h"
 #include "loop_script.h"
@@ -140,6 +141,17 @@ Opened receipts() {
 Opened positionMarker() {
     auto dialog = std::make_shared<dialogs::TKVA_Form_Main>(3, nullptr, "https://shop.example");
     dialog->setKonfigURL("about:blank");
+    return modal(dialog);
+}
+
+Opened onlineValuation() {
+    auto dialog = std::make_shared<dialogs::TForm_OBS>();
+    dialog->email = "demo@korvana.example";
+    dialog->postleitzahl = "04109";
+    dialog->ort = "Leipzig";
+    dialog->strasse = "Markt";
+    dialog->hausnummer = "1";
+    dialog->objektart = "ETW";
     return modal(dialog);
 }
 
@@ -309,6 +321,17 @@ const DialogCase kDialogs[] = {
      ModalResult::Cancel,
      "Bitte wählen Sie eine Objektart aus!",
      "CancelBtn"},
+    {"online_valuation",
+     onlineValuation,
+     "Tolvern Online-Bewertungs-Service",
+     1019,
+     723,
+     false,
+     false,
+     false,
+     {{"WebBrowser1", 0, 0, 1019, nullptr}, {"OKBtn", 855, 8, 75, "&OK"}},
+     "CancelBtn",
+     ModalResult::Cancel},
     {"progress",
      progress,
      "Bitte warten!",
@@ -370,9 +393,25 @@ protected:
         EXPECT_EQ(windowText(window), c.caption);
         RECT client;
         GetClientRect(window, &client);
-        EXPECT_EQ(client.right, scaled(c.clientWidth));
+        // The layout's client size, unless the screen is smaller (a large window at a high
+        // dpi): then the window fills the screen in that direction.
+        RECT outer;
+        GetWindowRect(window, &outer);
+        const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+        const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+        const int wantedWidth = scaled(c.clientWidth);
         // 0: the dialog sizes itself to the screen.
-        EXPECT_EQ(client.bottom, scaled(c.clientHeight ? c.clientHeight : form.clientHeight));
+        const int wantedHeight = scaled(c.clientHeight ? c.clientHeight : form.clientHeight);
+        if (outer.right - outer.left < screenWidth) {
+            EXPECT_EQ(client.right, wantedWidth);
+        } else {
+            EXPECT_LE(client.right, wantedWidth);
+        }
+        if (outer.bottom - outer.top < screenHeight) {
+            EXPECT_EQ(client.bottom, wantedHeight);
+        } else {
+            EXPECT_LE(client.bottom, wantedHeight);
+        }
         EXPECT_EQ((GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0, c.stayOnTop);
         RECT rect, area;
         GetWindowRect(window, &rect);
