@@ -369,8 +369,7 @@ POINT centreOf(const RECT& r) {
 }
 
 std::string screenshotName(const char* name) {
-    const char* suffix = std::getenv("KVA_SCREENSHOT_SUFFIX");
-    return std::string("dialog_") + name + (suffix ? suffix : "");
+    return std::string("dialog_") + name;
 }
 
 class DialogWindows : public ::testing::TestWithParam<DialogCase> {

@@ -130,8 +130,10 @@ set_dpi() {
 for dpi in 120 144; do
     set_dpi "$dpi"
     echo "=== at $dpi dpi"
-    KVA_EXPECT_DPI="$dpi" KVA_SCREENSHOT_SUFFIX="_${dpi}dpi" \
-        run_program "$build/tests/wine/wine_dialog_tests.exe"
+    for program in wine_dialog_tests wine_port_tests; do
+        KVA_EXPECT_DPI="$dpi" KVA_SCREENSHOT_SUFFIX="_${dpi}dpi" \
+            run_program "$build/tests/wine/$program.exe"
+    done
 done
 set_dpi 96
 

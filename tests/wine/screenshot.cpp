@@ -132,8 +132,9 @@ std::string saveScreenshot(HWND window, const std::string& name) {
     DeleteDC(memory);
     ReleaseDC(nullptr, screen);
     const char* folder = std::getenv("KVA_SCREENSHOT_DIR");
-    const std::string path =
-        (folder && *folder ? std::string(folder) + "\\" : std::string()) + name + ".png";
+    const char* suffix = std::getenv("KVA_SCREENSHOT_SUFFIX");
+    const std::string path = (folder && *folder ? std::string(folder) + "\\" : std::string()) +
+                             name + (suffix ? suffix : "") + ".png";
     return writePng(path, width, height, pixels) ? path : std::string();
 }
 

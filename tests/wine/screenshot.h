@@ -1,6 +1,7 @@
 #pragma once
 // Screenshots of windows as PNG files in the folder named by KVA_SCREENSHOT_DIR (else the
-// current folder), for a person to look at after a test run.
+// current folder), their names ending in KVA_SCREENSHOT_SUFFIX (the run's dpi), for a person to
+// look at after a test run.
 #include <windows.h>
 // The form toolkit has a type of that name.
 #undef MessageBox

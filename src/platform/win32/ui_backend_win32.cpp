@@ -29,10 +29,11 @@ std::uintptr_t toHandle(HWND window) {
 }
 
 // Draws the progress animation's frames into a control's window through a device context taken
-// for each frame, from the animation thread; a window that is gone yields no context.
+// for each frame, from the animation thread; a window that is gone yields no context. Frames
+// come in the layout's units (pixels at 96 dpi) and are stretched to the screen's dpi.
 class GdiSurface : public ui::AnimationSurface {
 public:
-    explicit GdiSurface(HWND window) : window_(window) {}
+    GdiSurface(HWND window, int dpi) : window_(window), dpi_(dpi) {}
 
     bool drawFrame(int x, int y, int width, int height,
                    const std::vector<std::uint32_t>& pixels) override {
@@ -52,8 +53,10 @@ public:
         info.bmiHeader.biPlanes = 1;
         info.bmiHeader.biBitCount = 32; // 0x00RRGGBB per pixel
         info.bmiHeader.biCompression = BI_RGB;
-        SetDIBitsToDevice(dc, x, y, static_cast<DWORD>(width), static_cast<DWORD>(height), 0, 0, 0,
-                          static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS);
+        const int left = scaled(x);
+        const int top = scaled(y);
+        StretchDIBits(dc, left, top, scaled(x + width) - left, scaled(y + height) - top, 0, 0,
+                      width, height, pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
         ReleaseDC(window_, dc);
         return true;
     }
@@ -63,7 +66,10 @@ public:
     }
 
 private:
+    int scaled(int value) const { return MulDiv(value, dpi_, 96); }
+
     HWND window_;
+    int dpi_;
 };
 
 } // namespace
@@ -145,7 +151,7 @@ std::shared_ptr<ui::AnimationSurface> Win32Backend::surface(ui::Form& form,
     if (!window) {
         throw KvaError("Das Element \"" + control + "\" ist nicht angezeigt.");
     }
-    return std::make_shared<GdiSurface>(window);
+    return std::make_shared<GdiSurface>(window, systemDpi());
 }
 
 void Win32Backend::showBalloon(ui::Form& form, const std::string& control, const std::string& title,
