@@ -280,6 +280,31 @@ TEST_F(HostWindowFixture, EscapePressesTheCancelButtonAndClosingTheWindowCancels
     }
 }
 
+// A handler that sends the focus to a control gets it there each time, also after the user
+// moved it elsewhere.
+TEST_F(HostWindowFixture, AHandlerMovesTheFocusAgainAfterTheUserMovedIt) {
+    ui::Form f = everyKind();
+    f.control("Innen").onClick = [&] { f.focused = "Edit"; };
+    LoopScript script({
+        [&] {
+            press(child(f, "Innen"));
+            return true;
+        },
+        [&] {
+            EXPECT_EQ(GetFocus(), child(f, "Edit"));
+            SetFocus(child(f, "Haken")); // the user moves on
+            press(child(f, "Innen"));
+            return true;
+        },
+        [&] {
+            EXPECT_EQ(GetFocus(), child(f, "Edit"));
+            press(child(f, "OK"));
+            return true;
+        },
+    });
+    EXPECT_EQ(backend_.showModal(f), ui::ModalResult::OK);
+}
+
 // A double click on a button that starts a purchase runs its handler once: the form that is
 // closing takes no more input.
 TEST_F(HostWindowFixture, ADoubleClickOnAClosingButtonRunsItsHandlerOnce) {

@@ -162,6 +162,14 @@ ui::ModalResult FormWindow::runModal() {
     return form_.modalResult == ui::ModalResult::None ? ui::ModalResult::Cancel : form_.modalResult;
 }
 
+void FormWindow::noteFocus() {
+    const HWND focus = GetFocus();
+    if (const ui::Control* c = focus ? controlOfWindow(focus) : nullptr) {
+        form_.focused = c->name;
+        focused_ = c->name;
+    }
+}
+
 void FormWindow::afterEvent() {
     sync();
     if (modal_ && form_.modalResult != ui::ModalResult::None) {
@@ -291,6 +299,7 @@ LRESULT FormWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             KillTimer(window_, kBalloonTimer);
             SendMessageW(balloon_, TTM_TRACKACTIVATE, FALSE, 0);
         } else if (wParam >= 1 && wParam <= form_.timers.size()) {
+            noteFocus();
             form_.fireTimer(form_.timers[wParam - 1].name);
             afterEvent();
         }
@@ -364,6 +373,7 @@ void FormWindow::onCommand(int id, int code, HWND from) {
     if (!c || !child || child->id != id) {
         return;
     }
+    noteFocus();
     using ui::ControlKind;
     switch (c->kind) {
     case ControlKind::Button:
@@ -420,6 +430,7 @@ LRESULT FormWindow::onNotify(const NMHDR& header) {
     if (!c || !child || child->window != header.hwndFrom) {
         return 0;
     }
+    noteFocus();
     if (c->kind == ui::ControlKind::Grid) {
         return onGridNotify(*c, *child, header);
     }

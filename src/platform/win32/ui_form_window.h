@@ -89,6 +89,8 @@ private:
     bool shownNow(const ui::Control& control) const;
     RECT placeOf(const ui::Control& control) const;
     void afterEvent();
+    // The form data learns which control has the focus now, before an event's handler runs.
+    void noteFocus();
 
     LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void onCommand(int id, int code, HWND from);
