@@ -9,10 +9,16 @@ struct Collection {
     std::vector<HWND>* windows;
 };
 
-BOOL CALLBACK collectEnabled(HWND window, LPARAM context) {
+BOOL CALLBACK collectEnabled(HWND window, LPARAM context) noexcept {
     const auto& collection = *reinterpret_cast<Collection*>(context);
-    if (window != collection.modal && IsWindowEnabled(window)) {
+    if (window == collection.modal || !IsWindowEnabled(window)) {
+        return TRUE;
+    }
+    // No exception may cross the enumeration; without memory the rest stays enabled.
+    try {
         collection.windows->push_back(window);
+    } catch (...) {
+        return FALSE;
     }
     return TRUE;
 }
