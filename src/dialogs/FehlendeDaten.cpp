@@ -86,7 +86,7 @@ void TForm_AuswahlFehlenderDaten::build() {
     form_
         .add(ControlKind::Label, "LabelHinweis", kEingabeLinks, 101, 200, 13,
              "Kann nicht mehr geändert werden!")
-        .color = kRot;
+        .textColor = kRot;
     zeile("Label_WE", kEinheitenLabel, ControlKind::Edit, "Edit_WE", 50);
     zeile("Label_GAnt", "Gewerbeanteil:", ControlKind::Edit, "Edit_GAnt", 50);
     form_.add(ControlKind::Label, "Label_Prozent", kEingabeLinks + 55, 80, 12, 13, "%");
@@ -263,6 +263,10 @@ void TForm_AuswahlFehlenderDaten::ausrichten() {
         top += 30;
     }
     form_.clientHeight = top + 85;
+    // The button panel sits at the bottom of the window.
+    for (const char* button : {"OKBtn", "CancelBtn"}) {
+        control(button).top = form_.clientHeight - 40;
+    }
 }
 
 void TForm_AuswahlFehlenderDaten::dienstleistungAnwenden() {

@@ -43,6 +43,19 @@ std::string aufgefuellterPreis(const std::string& preis) {
     return preis;
 }
 
+// The page control fills the window above the button bar at the bottom; the configuration area
+// and the position page take what the page control gains or loses with the window's height.
+void verteileHoehe(ui::Form& form) {
+    constexpr int kLeiste = 39;
+    const int seiten = form.clientHeight - kLeiste;
+    const int mehr = seiten - form.control(kPageControl1).height;
+    form.control(kPageControl1).height = seiten;
+    form.control("Panel_X1").top = seiten;
+    for (const char* name : {kTsProdukte, kTsKonfig, "pnlKonfig", kPcKonfig, kWbKonfig}) {
+        form.control(name).height += mehr;
+    }
+}
+
 } // namespace
 
 TKVA_Form_Main::TKVA_Form_Main(int Mode, KartenSitzung* AOwnerObject, std::string KonfigUrl)
@@ -50,6 +63,7 @@ TKVA_Form_Main::TKVA_Form_Main(int Mode, KartenSitzung* AOwnerObject, std::strin
     build();
     const int arbeitsflaeche = ui::backend().workAreaHeight(form_);
     form_.clientHeight = (arbeitsflaeche * kHoeheProzent + 99) / 100;
+    verteileHoehe(form_);
     KonfigUrl_ = std::move(KonfigUrl);
 }
 
@@ -62,6 +76,8 @@ void TKVA_Form_Main::build() {
     form_.name = "TKVA_Form_Main";
     form_.caption = "Tolvern-Korvanaportal";
     form_.clientWidth = 548;
+    form_.sizeable = true;
+    form_.font = {"Tahoma", 8};
     ui::Control& pc = form_.add(ui::ControlKind::PageControl, kPageControl1, 0, 0, 548, 500);
     pc.onChange = [this] { PageControl1Change(); };
     ui::Control& produkte = form_.add(ui::ControlKind::TabSheet, kTsProdukte, 0, 0, 540, 472,

@@ -71,6 +71,8 @@ bool runFlow(KvaWindowHandle AppHandle, const FaktorVariante& variante) {
         ui::joinAnimationThreads();
     });
     steps.run([] { ui::setHostWindow(0); });
+    // Nothing of the windows is left for the library's unload.
+    steps.run([] { ui::backend().endCall(); });
     if (steps.firstError()) {
         escapedError() = *steps.firstError();
         return false;

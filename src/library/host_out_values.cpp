@@ -9,6 +9,7 @@
 #include "common/locale.h"
 #include "common/text.h"
 #include "library/host_strings.h"
+#include "logging/nxLogging.h"
 #include "platform/host.h"
 
 namespace kva::library {
@@ -36,6 +37,17 @@ template <typename Header> Header* allocateBlock(std::size_t payload, std::size_
         throw KvaError("Zu wenig Arbeitsspeicher.");
     }
     return static_cast<Header*>(block);
+}
+
+// Whether blocks can go to the host; when they cannot, says so in the log: the variable keeps
+// what it holds, as a block from another heap would break the host when it releases it.
+bool hostCanTakeBlocks(const char* what) {
+    const std::string reason = platform::host::hostMemoryUnavailableReason();
+    if (reason.empty()) {
+        return true;
+    }
+    log::error(reason + " " + what + " wird nicht an das Programm übergeben.");
+    return false;
 }
 
 } // namespace
@@ -71,7 +83,7 @@ void writeCounter(std::int32_t* variable, const std::string& counterText) {
 }
 
 void writeAnsiString(KvaAnsiStringVar* variable, std::string_view ansiCharacters) {
-    if (variable == nullptr) {
+    if (variable == nullptr || !hostCanTakeBlocks("Der Text")) {
         return;
     }
     char* replacement = nullptr;
@@ -112,7 +124,7 @@ void writeSysString(KvaSysString* variable, const std::string& utf8) {
 }
 
 void writeByteArray(KvaByteArray* variable, const std::vector<std::uint8_t>& bytes) {
-    if (variable == nullptr) {
+    if (variable == nullptr || !hostCanTakeBlocks("Das Bild")) {
         return;
     }
     std::uint8_t* replacement = nullptr;

@@ -20,7 +20,9 @@ void writeBool(KvaBool* variable, bool value);
 // text that is not a number (nothing is written then).
 void writeCounter(std::int32_t* variable, const std::string& counterText);
 
-// Replaces the variable's 8-bit string with the given ANSI characters (empty: null).
+// Replaces the variable's 8-bit string with the given ANSI characters (empty: null). Without the
+// host's memory manager (Windows) the 8-bit string and byte-array variables are left as they
+// are and an error is logged.
 void writeAnsiString(KvaAnsiStringVar* variable, std::string_view ansiCharacters);
 // Replaces the system string with the UTF-8 text (empty: null).
 void writeSysString(KvaSysString* variable, const std::string& utf8);

@@ -65,6 +65,8 @@ bool runFlow(KvaWindowHandle AppHandle, const KartenVariante& variante) {
         ui::joinAnimationThreads();
     });
     steps.run([] { ui::setHostWindow(0); });
+    // Nothing of the windows is left for the library's unload.
+    steps.run([] { ui::backend().endCall(); });
     if (steps.firstError()) {
         log::error(*steps.firstError());
         return false;

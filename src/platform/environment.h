@@ -10,8 +10,9 @@ struct DateTime {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, millisecond = 0;
 };
 
-// Folder of the host program's executable, with a trailing separator. On Linux the environment
-// variable KORVANA_HOST_DIR overrides it (tests give every case a folder of its own).
+// Folder of the host program's executable, with a trailing separator. The environment variable
+// KORVANA_HOST_DIR overrides it (tests give every case a folder of its own), and
+// KORVANA_HOST_NAME the program's name.
 std::string hostExecutableFolder();
 // The host program's file name without extension ("korvana-host" for the stand-in).
 std::string hostProgramName();

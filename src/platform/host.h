@@ -9,9 +9,14 @@
 namespace kva::platform::host {
 
 // Blocks the host can release (Windows: the host's shared memory manager; Linux: malloc).
+// Windows without the host's manager loaded: no block is handed out (getMem and reallocMem give
+// null, freeMem leaves the block alone), as a block of another heap would break the host when it
+// releases it.
 void* getMem(std::size_t size);
 void freeMem(void* block);
 void* reallocMem(void* block, std::size_t size);
+// Empty when blocks can be handed to the host; otherwise why not (it names the missing module).
+std::string hostMemoryUnavailableReason();
 
 // System strings (BSTR): the pointer points at the first UTF-16 unit; a 32-bit byte length
 // stands before it and a zero unit after it.

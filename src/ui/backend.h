@@ -56,6 +56,9 @@ public:
     // Moves a shown window down by its own outer height (the progress window makes room for
     // the dialog that follows it). Backends that place no real windows ignore it.
     virtual void moveDownByOwnHeight(Form& form) { (void)form; }
+    // The end of an exported call: windows left open are closed and what the backend holds of
+    // the system is released, so that nothing is left for the library's unload.
+    virtual void endCall() {}
     // The browser of the form's Browser control (contract: ui/browser.h). Asked for while the
     // form is shown (from its onShow on); the same browser for the same control until the form
     // closes or is destroyed, when the backend releases it (a control added while the form is

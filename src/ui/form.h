@@ -43,6 +43,21 @@ struct GridRow {
     std::int64_t tag = 0; // the dialog's own key for the row
 };
 
+// A picture: width x height pixels, row-major 0x00RRGGBB from the top row.
+struct Bitmap {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+};
+
+struct FontSpec {
+    std::string name = "MS Sans Serif";
+    int pointSize = 8;
+};
+
+enum class Bevel { None, Lowered, Raised }; // the outer bevel of a panel, one pixel wide
+enum class TextAlign { Left, Centre, Right };
+
 struct GridColumn {
     std::string caption;
     int width = 0;
@@ -72,6 +87,10 @@ public:
     int helpContext = 0;                         // a help button: the host help's topic
     std::vector<GridColumn> columns;             // Grid
     std::vector<GridRow> rows;                   // Grid
+    std::optional<std::uint32_t> textColor;      // text colour 0xBBGGRR when set
+    Bevel bevel = Bevel::None;                   // Panel
+    TextAlign align = TextAlign::Left;           // labels and panels
+    std::vector<Bitmap> images; // Grid: the images cellImages index; Image: the picture
 
     int clickedColumn = -1; // Grid: the column of the last cell click
 
@@ -99,6 +118,9 @@ public:
     int clientWidth = 0, clientHeight = 0;
     bool stayOnTop = false;
     bool centredOnScreen = false; // otherwise centred over the host window
+    bool sizeable = false;        // a sizeable tool window instead of a dialog border
+    FontSpec font;
+    int balloonMaxWidth = 255; // widest balloon tip in pixels
     std::vector<std::unique_ptr<Control>> controls;
     std::vector<Timer> timers;
     std::string focused; // name of the focused control

@@ -22,8 +22,8 @@ TForm_Progress::TForm_Progress() {
     form_.clientHeight = 68;
     form_.stayOnTop = true;
     form_.centredOnScreen = true;
-    form_.add(ControlKind::Label, "Label1", 8, 8, 305, 13);
-    form_.add(ControlKind::Panel, "Panel1", 8, 32, 305, 25);
+    form_.add(ControlKind::Label, "Label1", 8, 8, 305, 13).align = TextAlign::Centre;
+    form_.add(ControlKind::Panel, "Panel1", 8, 32, 305, 25).bevel = Bevel::Lowered;
     form_.onShow = [this] { FormShow(); };
     form_.onClose = [this] { FormClose(); };
 }

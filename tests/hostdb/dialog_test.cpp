@@ -122,6 +122,11 @@ TEST_F(Dialog, ModesShowTheirRowsAndLineThemUp) {
         EXPECT_EQ(d.control("Label_WE").text, c.weLabel) << "mode " << c.art;
         EXPECT_EQ(d.form().clientHeight, c.hoehe) << "mode " << c.art;
         EXPECT_EQ(d.control("CB_Objektart").items.size(), c.art == 20 ? 7u : 2u) << c.art;
+        // The buttons stay at the bottom of the window, whatever its height.
+        for (const char* button : {"OKBtn", "CancelBtn"}) {
+            const kva::ui::Control& b = d.control(button);
+            EXPECT_EQ(b.top + b.height, c.hoehe - 15) << "mode " << c.art << ' ' << button;
+        }
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "common/error.h"
 #include "platform/dynamic_library.h"
+#include "platform/files.h"
+#include "test_folders.h"
 
 namespace kva::platform {
 namespace {
@@ -30,6 +32,25 @@ TEST(DynamicLibrary, NoneLoadingRaisesNamingThemAll) {
         const std::string text = e.what();
         EXPECT_NE(text.find("korvana-missing-1.lib"), std::string::npos) << text;
         EXPECT_NE(text.find("korvana-missing-2.lib"), std::string::npos) << text;
+    }
+}
+
+// A damaged client library in the search path: the message names the file and what the system
+// said about it, and no library handle is left behind.
+TEST(DynamicLibrary, ADamagedLibraryIsNamedWithTheSystemsReason) {
+    const testing::TempFolder temp;
+    const std::string damaged = temp.file("fbclient.dll");
+    ASSERT_TRUE(writeWholeFile(damaged, std::string(4096, 'x')));
+    try {
+        DynamicLibrary::loadFirst({"korvana-missing-1.lib", damaged});
+        FAIL() << "no error";
+    } catch (const KvaError& e) {
+        const std::string text = e.what();
+        EXPECT_NE(text.find("Die Bibliothek " + damaged + " ist vorhanden"), std::string::npos)
+            << text;
+        const std::string reason = text.substr(text.find("geladen werden: ") + 16);
+        EXPECT_GT(reason.size(), 5u) << text;
+        EXPECT_EQ(text.find("korvana-missing-1.lib ist vorhanden"), std::string::npos) << text;
     }
 }
 

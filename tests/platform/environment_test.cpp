@@ -27,19 +27,24 @@ TEST(Environment, TempFolderFallsBackToTEMPThenTMPDIR) {
     EXPECT_EQ(tempFolder(), "/from/TEMP");
 }
 
-TEST(Environment, HostFolderAndNameCanBeGivenToTheProcess) {
-    const ScopedEnv dir("KORVANA_HOST_DIR", "/srv/host");
-    const ScopedEnv name("KORVANA_HOST_NAME", "ravix2000");
-    EXPECT_EQ(hostExecutableFolder(), "/srv/host/");
-    EXPECT_EQ(hostProgramName(), "ravix2000");
-}
-
 TEST(Environment, LinuxUsesGermanNumberSettings) {
     const Locale locale = userLocale();
     EXPECT_EQ(locale.decimalSeparator, ',');
     EXPECT_EQ(locale.thousandsSeparator, '.');
 }
 #endif
+
+TEST(Environment, HostFolderAndNameCanBeGivenToTheProcess) {
+#ifdef _WIN32
+    const std::string given = "C:\\Programme\\Ravix";
+#else
+    const std::string given = "/srv/host";
+#endif
+    const ScopedEnv dir("KORVANA_HOST_DIR", given);
+    const ScopedEnv name("KORVANA_HOST_NAME", "ravix2000");
+    EXPECT_EQ(hostExecutableFolder(), given + pathSeparator());
+    EXPECT_EQ(hostProgramName(), "ravix2000");
+}
 
 TEST(Environment, HostFolderOfTheRunningProgramEndsWithASeparator) {
     const ScopedEnv dir("KORVANA_HOST_DIR", "");

@@ -7,6 +7,8 @@
 namespace kva::platform::host {
 namespace {
 
+#ifndef _WIN32
+// Windows: the host's memory manager serves these (tests/wine).
 TEST(Host, BlocksCanGrowAndKeepTheirContent) {
     auto* block = static_cast<char*>(getMem(4));
     ASSERT_NE(block, nullptr);
@@ -15,7 +17,9 @@ TEST(Host, BlocksCanGrowAndKeepTheirContent) {
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(std::memcmp(block, "abcd", 4), 0);
     freeMem(block);
+    EXPECT_EQ(hostMemoryUnavailableReason(), "");
 }
+#endif
 
 TEST(Host, SystemStringsCarryByteLengthAndATerminatingZero) {
     const char16_t text[] = u"Grüße";

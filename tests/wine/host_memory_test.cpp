@@ -1,5 +1,5 @@
-// Blocks handed across the boundary come from the host's shared memory manager when the host has
-// loaded it, else from the process heap; system strings are real BSTRs; an escaped error arrives
+// Blocks handed across the boundary come from the host's shared memory manager, and from nowhere
+// when the host has not loaded it; system strings are real BSTRs; an escaped error arrives
 // as a continuable Windows exception carrying its message.
 #include <gtest/gtest.h>
 
@@ -19,17 +19,18 @@ namespace {
 
 namespace host = platform::host;
 
-TEST(HostMemory, WithoutTheHostsManagerBlocksComeFromTheProcessHeap) {
+// Without the host's manager no block is handed out: a block of another heap would break the
+// host when its runtime releases it.
+TEST(HostMemory, WithoutTheHostsManagerNoBlockIsHandedOutAndTheReasonNamesIt) {
     ASSERT_EQ(GetModuleHandleW(L"borlndmm.dll"), nullptr);
-    void* block = host::getMem(64);
-    ASSERT_NE(block, nullptr);
-    EXPECT_GE(HeapSize(GetProcessHeap(), 0, block), 64u);
-    std::memset(block, 'x', 64);
-    block = host::reallocMem(block, 4096);
-    ASSERT_NE(block, nullptr);
-    EXPECT_EQ(static_cast<char*>(block)[63], 'x');
-    EXPECT_GE(HeapSize(GetProcessHeap(), 0, block), 4096u);
-    host::freeMem(block);
+    EXPECT_EQ(host::getMem(64), nullptr);
+    char foreign[16] = "fremd";
+    EXPECT_EQ(host::reallocMem(foreign, 4096), nullptr);
+    host::freeMem(foreign); // left alone
+    EXPECT_STREQ(foreign, "fremd");
+    EXPECT_NE(host::hostMemoryUnavailableReason().find("borlndmm.dll"), std::string::npos);
+    const TestMemoryManager manager;
+    EXPECT_EQ(host::hostMemoryUnavailableReason(), "");
 }
 
 TEST(HostMemory, BlocksGoBothWaysThroughTheHostsManager) {
@@ -68,11 +69,10 @@ TEST(HostMemory, ModuleAndExportNamesAreSettings) {
         SCOPED_TRACE(names.library + " " + names.reallocMem);
         host::setSharedMemoryManagerNames(names);
         const int allocations = manager.counters().allocations;
-        void* block = host::getMem(16);
-        // Not the host's manager (unknown module, or one that lacks an export): the heap.
+        // Not the host's manager (unknown module, or one that lacks an export): no block.
+        EXPECT_EQ(host::getMem(16), nullptr);
         EXPECT_EQ(manager.counters().allocations, allocations);
-        EXPECT_GE(HeapSize(GetProcessHeap(), 0, block), 16u);
-        host::freeMem(block);
+        EXPECT_NE(host::hostMemoryUnavailableReason().find(names.library), std::string::npos);
     }
     host::setSharedMemoryManagerNames(standard);
     const int allocations = manager.counters().allocations;

@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "escaped_error_catcher.h"
 #include "library/host_out_values.h"
@@ -211,6 +212,13 @@ TEST_F(KorvanaDll, MapAndDownloadExportsAtHostWindowZeroReturnFalseAndTouchNothi
     const TestMemoryCounters after = manager_.counters();
     EXPECT_EQ(after.liveBlocks, before.liveBlocks);
     EXPECT_EQ(after.invalidFrees, before.invalidFrees);
+    // Nothing of the windows is left for the library's unload: no window, no window class.
+    WNDCLASSEXW info{};
+    info.cbSize = sizeof info;
+    for (const wchar_t* windowClass : {L"KorvanaForm", L"KorvanaPanel"}) {
+        EXPECT_FALSE(GetClassInfoExW(library_, windowClass, &info));
+        EXPECT_EQ(FindWindowW(windowClass, nullptr), nullptr);
+    }
 }
 
 } // namespace
@@ -283,6 +291,79 @@ TEST_F(KorvanaDll, AnErrorEscapingStarteKorvanaReachesTheHostAfterCleanUp) {
     const TestMemoryCounters after = manager_.counters();
     EXPECT_EQ(after.liveBlocks, before.liveBlocks);
     EXPECT_EQ(after.invalidFrees, before.invalidFrees);
+    // Nothing of the windows is left for the library's unload: no window, no window class.
+    WNDCLASSEXW info{};
+    info.cbSize = sizeof info;
+    for (const wchar_t* windowClass : {L"KorvanaForm", L"KorvanaPanel"}) {
+        EXPECT_FALSE(GetClassInfoExW(library_, windowClass, &info));
+        EXPECT_EQ(FindWindowW(windowClass, nullptr), nullptr);
+    }
+}
+
+// Without the host's memory manager the library hands over no block of another heap: the 8-bit
+// label keeps the host's old text, which the library does not release either.
+TEST(KorvanaDllWithoutHostMemory, LeavesTheLabelAsItWas) {
+    ASSERT_EQ(GetModuleHandleW(L"borlndmm.dll"), nullptr);
+    const HMODULE library = LoadLibraryW(L"korvana.dll");
+    ASSERT_NE(library, nullptr);
+    const auto starte = reinterpret_cast<decltype(&StarteKorvana)>(
+        reinterpret_cast<void*>(GetProcAddress(library, "StarteKorvana")));
+    struct {
+        AnsiStringHeader header{0, 1, 1, 13};
+        char text[16] = "alter Hinweis";
+    } hostString;
+    KvaAnsiStringVar label = hostString.text;
+    double ergebnis = kUntouched;
+    double kaufpreis = kUntouched;
+    std::int32_t counters[3] = {kCounterUntouched, kCounterUntouched, kCounterUntouched};
+    EXPECT_EQ(starte(0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                     nullptr, nullptr, nullptr, nullptr, nullptr, 0, 1, 1, &ergebnis, &kaufpreis,
+                     &label, &counters[0], &counters[1], &counters[2], 0, 0),
+              0);
+    EXPECT_EQ(label, hostString.text);
+    EXPECT_EQ(hostString.header.refCount, 1);
+    EXPECT_STREQ(hostString.text, "alter Hinweis");
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(ergebnis), kMinusOneBits); // numbers are still reset
+    FreeLibrary(library);
+}
+
+// The library carries its version and the manifest of its activation context, which selects the
+// common controls of version 6 for its windows.
+TEST_F(KorvanaDll, CarriesAVersionResourceAndACommonControlsManifest) {
+    wchar_t path[MAX_PATH] = {};
+    ASSERT_NE(GetModuleFileNameW(library_, path, MAX_PATH), 0u);
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeW(path, &ignored);
+    ASSERT_GT(size, 0u);
+    std::vector<unsigned char> info(size);
+    ASSERT_TRUE(GetFileVersionInfoW(path, 0, size, info.data()));
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+    EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u);
+    EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_DLL));
+    wchar_t* name = nullptr;
+    ASSERT_TRUE(VerQueryValueW(info.data(), L"\\StringFileInfo\\040704B0\\OriginalFilename",
+                               reinterpret_cast<void**>(&name), &length));
+    EXPECT_EQ(std::wstring(name), L"korvana.dll");
+
+    const HRSRC manifest = FindResourceW(library_, MAKEINTRESOURCEW(2), MAKEINTRESOURCEW(24));
+    ASSERT_NE(manifest, nullptr);
+    const auto* text = static_cast<const char*>(LockResource(LoadResource(library_, manifest)));
+    const std::string content(text, SizeofResource(library_, manifest));
+    EXPECT_NE(content.find("Microsoft.Windows.Common-Controls"), std::string::npos);
+    EXPECT_NE(content.find("version=\"6.0.0.0\""), std::string::npos);
+    ACTCTXW context{};
+    context.cbSize = sizeof context;
+    context.dwFlags = ACTCTX_FLAG_HMODULE_VALID | ACTCTX_FLAG_RESOURCE_NAME_VALID;
+    context.lpSource = path;
+    context.hModule = library_;
+    context.lpResourceName = MAKEINTRESOURCEW(2);
+    const HANDLE created = CreateActCtxW(&context);
+    EXPECT_NE(created, INVALID_HANDLE_VALUE) << "error " << GetLastError();
+    if (created != INVALID_HANDLE_VALUE) {
+        ReleaseActCtx(created);
+    }
 }
 
 } // namespace

@@ -88,6 +88,33 @@ TEST(MessageBoxes, AreOwnedByTheHostWindowCentredOverItAndAnswerWithThePressedBu
     ui::setHostWindow(0);
 }
 
+// A host window off the screen or minimised: the box still lies inside the work area.
+TEST(MessageBoxes, StayInsideTheWorkAreaWhateverTheHostWindow) {
+    const HostWindow hostWindow;
+    ui::setHostWindow(reinterpret_cast<std::uintptr_t>(hostWindow.handle()));
+    RECT work;
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    for (const bool minimised : {false, true}) {
+        SCOPED_TRACE(minimised ? "minimised" : "off the screen");
+        if (minimised) {
+            ShowWindow(hostWindow.handle(), SW_MINIMIZE);
+        } else {
+            SetWindowPos(hostWindow.handle(), nullptr, 3000, -2000, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER);
+        }
+        DialogClicker clicker(IDOK);
+        platform::win32::showMessageBox(
+            {MessageKind::Information, "Korvana", "Hinweis", MessageButtons::OK});
+        const SeenDialog seen = clicker.result();
+        ASSERT_TRUE(seen.found);
+        EXPECT_GE(seen.rect.left, work.left);
+        EXPECT_GE(seen.rect.top, work.top);
+        EXPECT_LE(seen.rect.right, work.right);
+        EXPECT_LE(seen.rect.bottom, work.bottom);
+    }
+    ui::setHostWindow(0);
+}
+
 TEST(MessageBoxes, WithoutAHostWindowStillAppearAndAnswer) {
     ui::setHostWindow(0);
     DialogClicker clicker(IDOK);

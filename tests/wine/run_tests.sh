@@ -41,6 +41,11 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     WINEDLLOVERRIDES="mscoree=;mshtml=" wineboot -i >/dev/null 2>&1
     wineserver -w
 fi
+# Xvfb has no window manager: windows Wine leaves to one wait two seconds for it at every hiding.
+if ! grep -q '"Managed"="N"' "$WINEPREFIX/user.reg" 2>/dev/null; then
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+    wineserver -w
+fi
 
 # One X server for all programs (message boxes and windows need a display).
 xvfb_display_file="$(mktemp)"
@@ -63,6 +68,12 @@ trap cleanup EXIT
 # The test programs find korvana.dll and the test borlndmm.dll through the search path.
 WINEPATH="$(winepath -w "$bin" 2>/dev/null)"
 export WINEPATH
+# Screenshots of the windows go to the build folder.
+screenshots="$build/screenshots"
+rm -rf "$screenshots"
+mkdir -p "$screenshots"
+KVA_SCREENSHOT_DIR="$(winepath -w "$screenshots" 2>/dev/null)"
+export KVA_SCREENSHOT_DIR
 
 # --- The export table of korvana.dll: exactly the eight plain names, with the stdcall byte
 # count of each argument list behind the decorated symbol of the object code.
@@ -100,10 +111,31 @@ run_program() {
     fi
 }
 
-run_program "$build/tests/platform/platform_tests.exe"
+for group in platform common logging ui shop_codec; do
+    run_program "$build/tests/$group/${group}_tests.exe"
+done
 for program in "$build"/tests/wine/*.exe; do
     run_program "$program"
 done
+
+# --- The windows again at 120 and 144 dots per inch: layout and fonts scale with the system.
+set_dpi() {
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+    wineserver -k 2>/dev/null
+    wineserver -w
+    wineserver -p 60
+    # The first program after a restart brings up Wine's desktop; a test program should not race it.
+    wine reg query 'HKCU\Control Panel\Desktop' /v LogPixels >/dev/null 2>&1
+}
+for dpi in 120 144; do
+    set_dpi "$dpi"
+    echo "=== at $dpi dpi"
+    for program in wine_dialog_tests wine_port_tests; do
+        KVA_EXPECT_DPI="$dpi" KVA_SCREENSHOT_SUFFIX="_${dpi}dpi" \
+            run_program "$build/tests/wine/$program.exe"
+    done
+done
+set_dpi 96
 
 # --- The Windows host stand-in calls the real DLL as a host does: a call at host window 0, and a
 # factor call whose flow error reaches it as a caught exception (exit code 3) with nothing leaked.

@@ -1,5 +1,5 @@
-// The Win32 backend: non-modal windows are real windows owned by the host window; the steps of
-// the form renderer that comes later say so instead of pretending.
+// The Win32 backend: non-modal windows are real windows owned by the host window, with labels
+// and panels as child windows and the panel as the progress animation's drawing surface.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -13,6 +13,13 @@
 
 namespace kva::wine {
 namespace {
+
+int scaled(int value) {
+    const HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return MulDiv(value, dpi, 96);
+}
 
 ui::Form progressForm() {
     ui::Form form;
@@ -40,8 +47,8 @@ TEST(Win32Backend, ShowHideAndDestroyAWindowOwnedByTheHostWindow) {
     EXPECT_EQ(windowText(window), "Bitte warten \u2026");
     RECT client;
     GetClientRect(window, &client);
-    EXPECT_EQ(client.right, 300);
-    EXPECT_EQ(client.bottom, 120);
+    EXPECT_EQ(client.right, scaled(300));
+    EXPECT_EQ(client.bottom, scaled(120));
 
     RECT before;
     GetWindowRect(window, &before);
@@ -60,14 +67,12 @@ TEST(Win32Backend, ShowHideAndDestroyAWindowOwnedByTheHostWindow) {
     ui::setHostWindow(0);
 }
 
-TEST(Win32Backend, RendererStepsOfALaterVersionRaiseNotBuilt) {
+TEST(Win32Backend, AControlOfAFormThatIsNotShownHasNoSurface) {
     const auto backend = platform::createDefaultUiBackend();
     ui::Form form = progressForm();
-    EXPECT_THROW(backend->showModal(form), NotBuiltError);
-    EXPECT_THROW(backend->showBalloon(form, "Edit", "Titel", "Text"), NotBuiltError);
     form.add(ui::ControlKind::Edit, "Edit", 8, 8, 100, 21);
-    EXPECT_THROW(backend->show(form), NotBuiltError);
-    EXPECT_THROW(backend->surface(form, "Edit"), KvaError); // not shown
+    EXPECT_THROW(backend->surface(form, "Edit"), KvaError);
+    EXPECT_THROW(backend->showBalloon(form, "Edit", "Titel", "Text"), KvaError);
 }
 
 // The progress window's layout: a centred label and a panel whose window the animation draws
@@ -88,8 +93,8 @@ TEST(Win32Backend, LabelsAndPanelsAreChildWindowsAndThePanelIsADrawingSurface) {
     EXPECT_EQ(windowText(label), "Marktdaten werden ermittelt...");
     RECT outer;
     GetWindowRect(panel, &outer);
-    EXPECT_EQ(outer.right - outer.left, 280);
-    EXPECT_EQ(outer.bottom - outer.top, 25);
+    EXPECT_EQ(outer.right - outer.left, scaled(280));
+    EXPECT_EQ(outer.bottom - outer.top, scaled(25));
 
     // A second showing runs the show handler again and shows its text.
     form.onShow = [&] { form.control("Label1").text = "Download PNG Karte... 1/2"; };
@@ -100,8 +105,11 @@ TEST(Win32Backend, LabelsAndPanelsAreChildWindowsAndThePanelIsADrawingSurface) {
     const std::vector<std::uint32_t> blue(278 * 23, 0x000000FF);
     EXPECT_TRUE(surface->drawFrame(1, 1, 278, 23, blue));
     const HDC dc = GetWindowDC(panel);
-    EXPECT_EQ(GetPixel(dc, 10, 10), RGB(0, 0, 255));
-    EXPECT_EQ(GetPixel(dc, 278, 23), RGB(0, 0, 255)); // the frame's last pixel, inside the bevel
+    // The frame is given at 96 dpi and covers the same part of the panel at any dpi.
+    EXPECT_EQ(GetPixel(dc, scaled(10), scaled(10)), RGB(0, 0, 255));
+    // The frame's last pixel, inside the bevel.
+    EXPECT_EQ(GetPixel(dc, scaled(279) - 1, scaled(24) - 1), RGB(0, 0, 255));
+    EXPECT_NE(GetPixel(dc, scaled(279), scaled(24)), RGB(0, 0, 255));
     ReleaseDC(panel, dc);
     EXPECT_FALSE(surface->drawFrame(1, 1, 278, 23, {})); // fewer pixels than the frame
     surface->invalidate();

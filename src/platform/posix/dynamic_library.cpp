@@ -27,13 +27,21 @@ private:
 
 std::unique_ptr<DynamicLibrary> DynamicLibrary::loadFirst(const std::vector<std::string>& names) {
     std::string tried;
+    std::string reasons;
     for (const std::string& name : names) {
         if (void* handle = ::dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL)) {
             return std::make_unique<PosixLibrary>(handle, name);
         }
+        const char* error = ::dlerror();
+        const std::string reason = error ? error : "";
         tried += (tried.empty() ? "" : ", ") + name;
+        // A library that is there but does not load (damaged, wrong platform) says why.
+        if (!reason.empty() && reason.find("No such file") == std::string::npos) {
+            reasons += " Die Bibliothek " + name + " ist vorhanden, konnte aber nicht geladen " +
+                       "werden: " + reason;
+        }
     }
-    throw KvaError("Keine der Bibliotheken " + tried + " konnte geladen werden.");
+    throw KvaError("Keine der Bibliotheken " + tried + " konnte geladen werden." + reasons);
 }
 
 } // namespace kva::platform

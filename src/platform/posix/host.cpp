@@ -28,6 +28,10 @@ void* reallocMem(void* block, std::size_t size) {
     return std::realloc(block, size == 0 ? 1 : size);
 }
 
+std::string hostMemoryUnavailableReason() {
+    return {};
+}
+
 char16_t* sysAllocString(const char16_t* text, std::uint32_t length) {
     if (length > (std::numeric_limits<std::uint32_t>::max() - kLengthPrefix) / 2 - 1) {
         return nullptr;

@@ -12,7 +12,7 @@ namespace {
 class Win32Library : public DynamicLibrary {
 public:
     Win32Library(HMODULE module, std::string name) : module_(module), name_(std::move(name)) {}
-    ~Win32Library() override { FreeLibrary(module_); }
+    // The module is not freed (see loadFirst).
     Win32Library(const Win32Library&) = delete;
     Win32Library& operator=(const Win32Library&) = delete;
 
@@ -30,13 +30,21 @@ private:
 
 std::unique_ptr<DynamicLibrary> DynamicLibrary::loadFirst(const std::vector<std::string>& names) {
     std::string tried;
+    std::string reasons;
     for (const std::string& name : names) {
         if (HMODULE module = LoadLibraryW(win32::widen(name).c_str())) {
             return std::make_unique<Win32Library>(module, name);
         }
+        const DWORD code = GetLastError();
         tried += (tried.empty() ? "" : ", ") + name;
+        // A library that is there but does not load (damaged, wrong platform) says why.
+        if (code != ERROR_MOD_NOT_FOUND && code != ERROR_FILE_NOT_FOUND &&
+            code != ERROR_PATH_NOT_FOUND) {
+            reasons += " Die Bibliothek " + name + " ist vorhanden, konnte aber nicht geladen " +
+                       "werden: " + win32::errorText(code);
+        }
     }
-    throw KvaError("Keine der Bibliotheken " + tried + " konnte geladen werden.");
+    throw KvaError("Keine der Bibliotheken " + tried + " konnte geladen werden." + reasons);
 }
 
 } // namespace kva::platform

@@ -29,6 +29,18 @@ std::wstring executablePath() {
     }
 }
 
+// The variable's value; empty when it is not set.
+std::string environmentValue(const wchar_t* name) {
+    const DWORD needed = GetEnvironmentVariableW(name, nullptr, 0);
+    if (needed == 0) {
+        return {};
+    }
+    std::wstring buffer(needed, L'\0');
+    const DWORD length = GetEnvironmentVariableW(name, buffer.data(), needed);
+    buffer.resize(length < needed ? length : 0);
+    return narrow(buffer);
+}
+
 DateTime fromSystemTime(const SYSTEMTIME& time) {
     return DateTime{time.wYear,   time.wMonth,  time.wDay,         time.wHour,
                     time.wMinute, time.wSecond, time.wMilliseconds};
@@ -37,11 +49,22 @@ DateTime fromSystemTime(const SYSTEMTIME& time) {
 } // namespace
 
 std::string hostExecutableFolder() {
-    const std::wstring exe = executablePath();
-    return narrow(exe.substr(0, exe.find_last_of(L"\\/") + 1));
+    std::string folder = environmentValue(L"KORVANA_HOST_DIR");
+    if (folder.empty()) {
+        const std::wstring exe = executablePath();
+        return narrow(exe.substr(0, exe.find_last_of(L"\\/") + 1));
+    }
+    if (folder.back() != '\\' && folder.back() != '/') {
+        folder += '\\';
+    }
+    return folder;
 }
 
 std::string hostProgramName() {
+    const std::string configured = environmentValue(L"KORVANA_HOST_NAME");
+    if (!configured.empty()) {
+        return configured;
+    }
     const std::wstring exe = executablePath();
     std::wstring name = exe.substr(exe.find_last_of(L"\\/") + 1);
     const auto dot = name.find_last_of(L'.');
@@ -63,14 +86,7 @@ std::string currentFolder() {
 }
 
 std::string tempFolder() {
-    const DWORD needed = GetEnvironmentVariableW(L"temp", nullptr, 0);
-    if (needed == 0) {
-        return {};
-    }
-    std::wstring buffer(needed, L'\0');
-    const DWORD length = GetEnvironmentVariableW(L"temp", buffer.data(), needed);
-    buffer.resize(length < needed ? length : 0);
-    return narrow(buffer);
+    return environmentValue(L"temp");
 }
 
 std::string userName() {

@@ -36,9 +36,8 @@ template <typename Function> Function exportOf(HMODULE module, const std::string
         reinterpret_cast<void*>(GetProcAddress(module, name.c_str())));
 }
 
-// The host's manager when the host has loaded it and it has all three exports; otherwise none,
-// and blocks come from the process heap. Looked up on every call, as the host may load or
-// unload the module between our calls.
+// The host's manager when the host has loaded it and it has all three exports; otherwise none.
+// Looked up on every call, as the host may load or unload the module between our calls.
 MemoryManager currentManager() {
     const std::lock_guard lock(managerMutex);
     const HMODULE module = GetModuleHandleW(win32::widen(configuredNames.library).c_str());
@@ -85,10 +84,7 @@ void* getMem(std::size_t size) {
         return nullptr;
     }
     const MemoryManager manager = currentManager();
-    if (manager.getMem) {
-        return manager.getMem(wanted);
-    }
-    return HeapAlloc(GetProcessHeap(), 0, size == 0 ? 1 : size);
+    return manager.getMem ? manager.getMem(wanted) : nullptr;
 }
 
 void freeMem(void* block) {
@@ -98,9 +94,7 @@ void freeMem(void* block) {
     const MemoryManager manager = currentManager();
     if (manager.freeMem) {
         manager.freeMem(block);
-        return;
     }
-    HeapFree(GetProcessHeap(), 0, block);
 }
 
 void* reallocMem(void* block, std::size_t size) {
@@ -112,10 +106,16 @@ void* reallocMem(void* block, std::size_t size) {
         return nullptr;
     }
     const MemoryManager manager = currentManager();
-    if (manager.reallocMem) {
-        return manager.reallocMem(block, wanted);
+    return manager.reallocMem ? manager.reallocMem(block, wanted) : nullptr;
+}
+
+std::string hostMemoryUnavailableReason() {
+    if (currentManager().getMem) {
+        return {};
     }
-    return HeapReAlloc(GetProcessHeap(), 0, block, size == 0 ? 1 : size);
+    const SharedMemoryManagerNames names = sharedMemoryManagerNames();
+    return "Die Speicherverwaltung des Programms (" + names.library + " mit " + names.getMem +
+           ", " + names.freeMem + " und " + names.reallocMem + ") ist nicht geladen.";
 }
 
 char16_t* sysAllocString(const char16_t* text, std::uint32_t length) {

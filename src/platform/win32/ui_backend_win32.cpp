@@ -8,82 +8,32 @@
 
 #include "common/error.h"
 #include "platform/ui_default.h"
+#include "platform/win32/ui_activation_context.h"
+#include "platform/win32/ui_form_window.h"
 #include "platform/win32/ui_message_box.h"
-#include "platform/win32/wide_text.h"
+#include "platform/win32/ui_modal_support.h"
+#include "platform/win32/ui_web_browser.h"
+#include "platform/win32/ui_window_classes.h"
+#include "platform/win32/ui_window_placement.h"
 
 namespace kva::platform::win32 {
 
 namespace {
 
-const wchar_t* const kFormClass = L"KorvanaForm";
-const char* const kRendererStep = "Win32-Fensterdarstellung";
-
-LRESULT CALLBACK formProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    // The flow that opened the window closes it; the user cannot.
-    if (message == WM_CLOSE) {
-        return 0;
-    }
-    return DefWindowProcW(window, message, wParam, lParam);
-}
-
-HINSTANCE thisModule() {
-    HMODULE module = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                           GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&formProc), &module);
-    return module;
-}
-
-void registerFormClass() {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = formProc;
-    windowClass.hInstance = thisModule();
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = kFormClass;
-    // A second registration fails harmlessly with "class already exists".
-    RegisterClassExW(&windowClass);
-}
-
-// Top-left corner that centres a window of that outer size over the area.
 HWND toWindow(std::uintptr_t handle) {
     return reinterpret_cast<HWND>(handle);
 }
 
-POINT centredIn(const RECT& area, int width, int height) {
-    return POINT{area.left + (area.right - area.left - width) / 2,
-                 area.top + (area.bottom - area.top - height) / 2};
-}
-
-HWND createFormWindow(const ui::Form& form) {
-    registerFormClass();
-    const DWORD style = WS_POPUP | WS_CAPTION | WS_BORDER;
-    const DWORD extendedStyle = WS_EX_DLGMODALFRAME | (form.stayOnTop ? WS_EX_TOPMOST : 0);
-    RECT outer{0, 0, form.clientWidth, form.clientHeight};
-    AdjustWindowRectEx(&outer, style, FALSE, extendedStyle);
-    const int width = outer.right - outer.left;
-    const int height = outer.bottom - outer.top;
-    const HWND owner = reinterpret_cast<HWND>(ui::hostWindow());
-    RECT area{};
-    if (form.centredOnScreen || !owner || !GetWindowRect(owner, &area)) {
-        SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
-    }
-    const POINT corner = centredIn(area, width, height);
-    const HWND window =
-        CreateWindowExW(extendedStyle, kFormClass, widen(form.caption).c_str(), style, corner.x,
-                        corner.y, width, height, owner, nullptr, thisModule(), nullptr);
-    if (!window) {
-        throw KvaError("Das Fenster \"" + form.caption + "\" konnte nicht angelegt werden.");
-    }
-    return window;
+std::uintptr_t toHandle(HWND window) {
+    return reinterpret_cast<std::uintptr_t>(window);
 }
 
 // Draws the progress animation's frames into a control's window through a device context taken
-// for each frame, from the animation thread; a window that is gone yields no context.
+// for each frame, from the animation thread; a window that is gone yields no context. Frames
+// come in the layout's units (pixels at 96 dpi) and are stretched to the screen's dpi.
 class GdiSurface : public ui::AnimationSurface {
 public:
-    explicit GdiSurface(HWND window) : window_(window) {}
+    GdiSurface(HWND window, int dpi) : window_(window), dpi_(dpi) {}
 
     bool drawFrame(int x, int y, int width, int height,
                    const std::vector<std::uint32_t>& pixels) override {
@@ -103,8 +53,10 @@ public:
         info.bmiHeader.biPlanes = 1;
         info.bmiHeader.biBitCount = 32; // 0x00RRGGBB per pixel
         info.bmiHeader.biCompression = BI_RGB;
-        SetDIBitsToDevice(dc, x, y, static_cast<DWORD>(width), static_cast<DWORD>(height), 0, 0, 0,
-                          static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS);
+        const int left = scaled(x);
+        const int top = scaled(y);
+        StretchDIBits(dc, left, top, scaled(x + width) - left, scaled(y + height) - top, 0, 0,
+                      width, height, pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
         ReleaseDC(window_, dc);
         return true;
     }
@@ -114,93 +66,66 @@ public:
     }
 
 private:
-    HWND window_;
-};
+    int scaled(int value) const { return MulDiv(value, dpi_, 96); }
 
-HWND createChild(const ui::Control& control, HWND parent) {
-    const bool panel = control.kind == ui::ControlKind::Panel;
-    const DWORD style = WS_CHILD | (control.visible ? WS_VISIBLE : 0) | (panel ? 0 : SS_CENTER);
-    const HWND child =
-        CreateWindowExW(panel ? WS_EX_STATICEDGE : 0, L"STATIC",
-                        panel ? L"" : widen(control.text).c_str(), style, control.left, control.top,
-                        control.width, control.height, parent, nullptr, thisModule(), nullptr);
-    if (!child) {
-        throw KvaError("Das Element \"" + control.name + "\" konnte nicht angelegt werden.");
-    }
-    SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)),
-                 FALSE);
-    return child;
-}
+    HWND window_;
+    int dpi_;
+};
 
 } // namespace
 
-Win32Backend::~Win32Backend() {
-    for (const auto& [form, window] : windows_) {
-        DestroyWindow(toWindow(window));
-    }
+Win32Backend::Win32Backend() = default;
+
+Win32Backend::~Win32Backend() = default;
+
+FormWindow* Win32Backend::find(const ui::Form& form) const {
+    const auto found = windows_.find(&form);
+    return found == windows_.end() ? nullptr : found->second.get();
 }
 
-ui::ModalResult Win32Backend::showModal(ui::Form&) {
-    throw NotBuiltError(kRendererStep);
+ui::ModalResult Win32Backend::showModal(ui::Form& form) {
+    if (find(form)) {
+        throw KvaError("Das Fenster \"" + form.caption + "\" ist schon geöffnet.");
+    }
+    const LibraryActivation controls;
+    auto& window = windows_[&form];
+    window = std::make_unique<FormWindow>(form, true);
+    struct Closing {
+        Win32Backend& backend;
+        const ui::Form& form;
+        ~Closing() { backend.windows_.erase(&form); }
+    } closing{*this, form};
+    return window->runModal();
 }
 
 ui::ModalResult Win32Backend::messageBox(const ui::MessageBox& box) {
+    const LibraryActivation controls;
+    // What the handlers changed shows before the box appears over it.
+    for (auto& [form, window] : windows_) {
+        window->sync();
+    }
     return showMessageBox(box);
 }
 
 void Win32Backend::show(ui::Form& form) {
-    HWND window = toWindow(windowOf(form));
+    const LibraryActivation controls;
+    FormWindow* window = find(form);
     if (!window) {
-        for (const auto& control : form.controls) {
-            if (control->kind != ui::ControlKind::Label &&
-                control->kind != ui::ControlKind::Panel) {
-                throw NotBuiltError(kRendererStep);
-            }
-        }
-        window = createFormWindow(form);
-        windows_[&form] = reinterpret_cast<std::uintptr_t>(window);
-        createControls(form, reinterpret_cast<std::uintptr_t>(window));
+        auto created = std::make_unique<FormWindow>(form, false);
+        window = created.get();
+        windows_[&form] = std::move(created);
     }
-    // The form's show handler runs at every showing and may change the texts.
-    if (form.onShow) {
-        form.onShow();
-    }
-    showTexts(form);
-    ShowWindow(window, SW_SHOWNOACTIVATE);
-    UpdateWindow(window);
-}
-
-void Win32Backend::createControls(const ui::Form& form, std::uintptr_t window) {
-    auto& children = controls_[&form];
-    for (const auto& control : form.controls) {
-        const auto parent = control->parent.empty() ? window : children[control->parent];
-        children[control->name] =
-            reinterpret_cast<std::uintptr_t>(createChild(*control, toWindow(parent)));
-    }
-}
-
-void Win32Backend::showTexts(const ui::Form& form) const {
-    for (const auto& control : form.controls) {
-        if (control->kind == ui::ControlKind::Label) {
-            SetWindowTextW(toWindow(windowOf(form, control->name)), widen(control->text).c_str());
-        }
-    }
+    window->show();
 }
 
 void Win32Backend::hide(ui::Form& form) {
-    if (const HWND window = toWindow(windowOf(form))) {
-        ShowWindow(window, SW_HIDE);
+    if (FormWindow* window = find(form)) {
+        window->hide();
     }
 }
 
 void Win32Backend::destroy(ui::Form& form) {
-    const auto found = windows_.find(&form);
-    if (found == windows_.end()) {
-        return;
-    }
-    DestroyWindow(toWindow(found->second));
-    windows_.erase(found);
-    controls_.erase(&form);
+    windows_.erase(&form);
 }
 
 void Win32Backend::processMessages() {
@@ -217,7 +142,7 @@ void Win32Backend::processMessages() {
 }
 
 void Win32Backend::setCursorBusy(ui::Form&, bool busy) {
-    SetCursor(LoadCursorW(nullptr, busy ? IDC_WAIT : IDC_ARROW));
+    setBusyCursor(busy);
 }
 
 std::shared_ptr<ui::AnimationSurface> Win32Backend::surface(ui::Form& form,
@@ -226,12 +151,17 @@ std::shared_ptr<ui::AnimationSurface> Win32Backend::surface(ui::Form& form,
     if (!window) {
         throw KvaError("Das Element \"" + control + "\" ist nicht angezeigt.");
     }
-    return std::make_shared<GdiSurface>(window);
+    return std::make_shared<GdiSurface>(window, systemDpi());
 }
 
-void Win32Backend::showBalloon(ui::Form&, const std::string&, const std::string&,
-                               const std::string&) {
-    throw NotBuiltError(kRendererStep);
+void Win32Backend::showBalloon(ui::Form& form, const std::string& control, const std::string& title,
+                               const std::string& text) {
+    FormWindow* window = find(form);
+    if (!window) {
+        throw KvaError("Das Fenster \"" + form.caption + "\" ist nicht angezeigt.");
+    }
+    const LibraryActivation controls;
+    window->showBalloon(control, title, text);
 }
 
 void Win32Backend::moveDownByOwnHeight(ui::Form& form) {
@@ -244,18 +174,52 @@ void Win32Backend::moveDownByOwnHeight(ui::Form& form) {
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void Win32Backend::endCall() {
+    windows_.clear();
+    setBusyCursor(false);
+    unregisterWindowClasses();
+    releaseLibraryActivationContext();
+}
+
+std::shared_ptr<ui::Browser> Win32Backend::browser(ui::Form& form, const std::string& control) {
+    FormWindow* window = find(form);
+    if (!window) {
+        ui::requireBrowserControl(form, control);
+        throw KvaError("Das Fenster \"" + form.caption + "\" ist nicht angezeigt.");
+    }
+    const LibraryActivation controls;
+    return window->browser(control);
+}
+
+int Win32Backend::workAreaHeight(const ui::Form& form) {
+    HWND nearby = toWindow(windowOf(form));
+    if (!nearby) {
+        nearby = ownerForNewWindow();
+    }
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    const HMONITOR monitor = nearby ? MonitorFromWindow(nearby, MONITOR_DEFAULTTONEAREST)
+                                    : MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    if (!GetMonitorInfoW(monitor, &info)) {
+        return kScreenlessWorkAreaHeight;
+    }
+    // In the form's own units (pixels at 96 dpi), as the form's layout is given in them.
+    return MulDiv(info.rcWork.bottom - info.rcWork.top, 96, systemDpi());
+}
+
 std::uintptr_t Win32Backend::windowOf(const ui::Form& form) const {
-    const auto found = windows_.find(&form);
-    return found == windows_.end() ? 0 : found->second;
+    const FormWindow* window = find(form);
+    return window ? toHandle(window->handle()) : 0;
 }
 
 std::uintptr_t Win32Backend::windowOf(const ui::Form& form, const std::string& control) const {
-    const auto found = controls_.find(&form);
-    if (found == controls_.end()) {
-        return 0;
-    }
-    const auto child = found->second.find(control);
-    return child == found->second.end() ? 0 : child->second;
+    const FormWindow* window = find(form);
+    return window ? toHandle(window->childWindow(control)) : 0;
+}
+
+std::uintptr_t Win32Backend::balloonOf(const ui::Form& form) const {
+    const FormWindow* window = find(form);
+    return window ? toHandle(window->balloonWindow()) : 0;
 }
 
 } // namespace kva::platform::win32

@@ -4,6 +4,7 @@
 // The toolkit has a type of that name; the Win32 function is called by its W name.
 #undef MessageBox
 
+#include "platform/win32/ui_window_placement.h"
 #include "platform/win32/wide_text.h"
 
 namespace kva::platform::win32 {
@@ -14,23 +15,10 @@ namespace {
 thread_local HHOOK centringHook = nullptr;
 thread_local HWND centringOwner = nullptr;
 
-void centreOver(HWND window, HWND owner) {
-    RECT ownerRect;
-    RECT windowRect;
-    if (!GetWindowRect(owner, &ownerRect) || !GetWindowRect(window, &windowRect)) {
-        return;
-    }
-    const int width = windowRect.right - windowRect.left;
-    const int height = windowRect.bottom - windowRect.top;
-    const int left = ownerRect.left + (ownerRect.right - ownerRect.left - width) / 2;
-    const int top = ownerRect.top + (ownerRect.bottom - ownerRect.top - height) / 2;
-    SetWindowPos(window, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 LRESULT CALLBACK centringProc(int code, WPARAM wParam, LPARAM lParam) {
     const HHOOK hook = centringHook;
     if (code == HCBT_ACTIVATE && hook) {
-        centreOver(reinterpret_cast<HWND>(wParam), centringOwner);
+        placeWindow(reinterpret_cast<HWND>(wParam), centringOwner, false);
         UnhookWindowsHookEx(hook);
         centringHook = nullptr;
     }
@@ -83,8 +71,8 @@ ui::ModalResult resultOf(int pressed) {
 } // namespace
 
 ui::ModalResult showMessageBox(const ui::MessageBox& box) {
-    const HWND owner = reinterpret_cast<HWND>(ui::hostWindow());
-    if (owner && IsWindow(owner)) {
+    const HWND owner = ownerForNewWindow();
+    if (owner) {
         centringOwner = owner;
         centringHook = SetWindowsHookExW(WH_CBT, centringProc, nullptr, GetCurrentThreadId());
     }
