@@ -25,5 +25,10 @@ function(kva_add_test name)
     # Windows test programs run under Wine from tests/wine/run_tests.sh.
     return()
   endif()
+  if(KVA_SANITIZE)
+    # Runs each case through a wrapper that repeats it only when LeakSanitizer's tracer crashed.
+    set_target_properties(${name} PROPERTIES
+      CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/cmake/sanitizer_retry.sh)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()

@@ -122,7 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         body.resize(where * 64 % (body.size() + 1));
     }
     const std::size_t announced[] = {0, body.size(), body.size() / 2, body.size() * 2};
-    fuzz::PieceStream input(body, piece, announced[announce]);
+    // At most 64 Ki pieces an answer: single bytes over megabytes only measure the instrumentation.
+    fuzz::PieceStream input(body, std::max(piece, body.size() / 65536), announced[announce]);
     AnswerInfo info{200, "text/xml", " - URL:http://fuzz/ - SOAPAction:\"\""};
     fuzz::ErgebnisAnswer answer;
     try {

@@ -104,9 +104,11 @@ summary() { # summary <target> <exit status>
   ft=$(grep -o 'ft: [0-9]*' "$log" | tail -n 1 | grep -o '[0-9]*$' || true)
   corpus=$(grep -o 'corp: [0-9]*/[0-9]*[a-zA-Z]*' "$log" | tail -n 1 | cut -d' ' -f2 || true)
   rss=$(grep -oE 'stat::peak_rss_mb: *[0-9]+' "$log" | tail -n 1 | grep -o '[0-9]*$' || true)
-  crashes=$(find "$BUILD/artifacts" -name "$1-*" -newer "$LOGS/start" | wc -l)
-  printf '%-26s runs %-9s coverage %-6s features %-6s corpus %-12s peak %s MB, faults %s\n' \
-    "$1" "${runs:-?}" "${cov:-?}" "${ft:-?}" "${corpus:-?}" "${rss:-?}" "$crashes"
+  crashes=$(find "$BUILD/artifacts" -name "$1-*" ! -name "$1-slow-unit-*" -newer "$LOGS/start" |
+    wc -l)
+  slow=$(find "$BUILD/artifacts" -name "$1-slow-unit-*" -newer "$LOGS/start" | wc -l)
+  printf '%-26s runs %-9s coverage %-6s features %-6s corpus %-12s peak %s MB, faults %s, slow %s\n' \
+    "$1" "${runs:-?}" "${cov:-?}" "${ft:-?}" "${corpus:-?}" "${rss:-?}" "$crashes" "$slow"
   if [ "$2" -ne 0 ]; then
     echo "!! $1 found a fault; artifacts in $BUILD/artifacts, whole log $log; its end:" >&2
     tail -n 40 "$log" >&2

@@ -111,7 +111,7 @@ run_program() {
     fi
 }
 
-for group in platform common logging ui shop_codec; do
+for group in platform common logging ui shop_codec dialogs; do
     run_program "$build/tests/$group/${group}_tests.exe"
 done
 for program in "$build"/tests/wine/*.exe; do
