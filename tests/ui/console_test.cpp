@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "ui/console/console_backend.h"
 
@@ -62,6 +64,22 @@ TEST(Console, FormIsRenderedWithNumbersAndTheUserTypesAndClicks) {
     EXPECT_NE(shown.find("3) [OK]"), std::string::npos);
     EXPECT_NE(shown.find("2) [x] Merken"), std::string::npos);
     EXPECT_EQ(shown.find("Versteckt"), std::string::npos);
+}
+
+// An editable combo box lists its entries: a number picks one, anything else is the text.
+TEST(Console, ComboBoxTakesAnEntryByNumberOrAnyText) {
+    std::istringstream in("1\n2\n1\n7\n1\nfrei\n2\n");
+    std::ostringstream out;
+    ConsoleBackend ui(in, out);
+    Form form;
+    Control& combo = form.add(ControlKind::ComboBox, "Art", 0, 0, 10, 10);
+    combo.items = {"einfach", "mittel"};
+    std::vector<std::string> texts;
+    combo.onChange = [&] { texts.push_back(form.control("Art").text); };
+    form.add(ControlKind::Button, "OK", 0, 0, 10, 10, "OK").modalResult = ModalResult::OK;
+    EXPECT_EQ(ui.showModal(form), ModalResult::OK);
+    EXPECT_EQ(texts, (std::vector<std::string>{"mittel", "7", "frei"}));
+    EXPECT_NE(out.str().find("    2) mittel"), std::string::npos) << out.str();
 }
 
 TEST(Console, GridRowsAreTickedWithAStar) {

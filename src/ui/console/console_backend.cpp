@@ -87,11 +87,28 @@ ModalResult ConsoleBackend::messageBox(const MessageBox& box) {
 void ConsoleBackend::act(Form& form, Control& control) {
     switch (control.kind) {
     case ControlKind::Edit:
-    case ControlKind::ComboBox:
     case ControlKind::Memo: {
         if (const auto value = ask("Neuer Text für " + control.name + ": ")) {
             form.setText(control.name, *value);
         }
+        return;
+    }
+    case ControlKind::ComboBox: {
+        // An editable combo box: a listed entry by its number, or any text.
+        for (std::size_t i = 0; i < control.items.size(); ++i) {
+            out_ << "    " << i + 1 << ") " << control.items[i] << "\n";
+        }
+        const auto value = ask(control.items.empty() ? "Neuer Text für " + control.name + ": "
+                                                     : "Eintrag (Nummer) oder Text: ");
+        if (!value) {
+            return;
+        }
+        const auto index = parseInt32(*value);
+        if (index && *index >= 1 && *index <= static_cast<int>(control.items.size())) {
+            form.select(control.name, *index - 1);
+            return;
+        }
+        form.setText(control.name, *value);
         return;
     }
     case ControlKind::DropDownList:
