@@ -1,25 +1,17 @@
 #include "session/zahlen.h"
 
-#include "common/error.h"
 #include "common/locale.h"
 #include "common/text.h"
+#include "hostdb/umwandlung.h"
 
 namespace kva::session {
 
 int alsGanzzahl(const std::string& text) {
-    const auto wert = parseInt32(text);
-    if (!wert) {
-        throw KvaError("'" + text + "' ist kein gültiger Integerwert.");
-    }
-    return *wert;
+    return hostdb::textZuInteger(text);
 }
 
 double alsZahl(const std::string& text) {
-    const auto wert = Locale::current().parseDouble(text);
-    if (!wert) {
-        throw KvaError("'" + text + "' ist kein gültiger Gleitkommawert.");
-    }
-    return *wert;
+    return hostdb::textZuZahl(text);
 }
 
 double shopZahl(const std::string& text) {
