@@ -207,6 +207,9 @@ private:
         std::string Anbauart, Ausstattung, Objektart, Anzahl_WG, Gewerbeanteil;
     };
     std::optional<GespeicherteAntworten> gespeicherteAntworten();
+    // Puts the stored classification (building type, fittings, object type) into the dialog.
+    static void trageEin(dialogs::TForm_AuswahlFehlenderDaten& dialog,
+                         const GespeicherteAntworten& gespeichert);
     // The missing-data dialog in mode Art for the session's service and cost model.
     std::unique_ptr<dialogs::TForm_AuswahlFehlenderDaten> frage(int Art);
     // Stores the dialog's answers; without units the units and share go in empty.

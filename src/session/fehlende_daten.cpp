@@ -16,6 +16,13 @@ std::optional<TKVA_Class::GespeicherteAntworten> TKVA_Class::gespeicherteAntwort
     return a;
 }
 
+void TKVA_Class::trageEin(dialogs::TForm_AuswahlFehlenderDaten& dialog,
+                          const GespeicherteAntworten& gespeichert) {
+    dialog.setzeEingabe("CB_Anbauart", gespeichert.Anbauart);
+    dialog.setzeEingabe("CB_Ausstattung", gespeichert.Ausstattung);
+    dialog.setzeEingabe("CB_Objektart", gespeichert.Objektart);
+}
+
 std::unique_ptr<dialogs::TForm_AuswahlFehlenderDaten> TKVA_Class::frage(int Art) {
     auto dialog = std::make_unique<dialogs::TForm_AuswahlFehlenderDaten>();
     dialog->Art = Art;

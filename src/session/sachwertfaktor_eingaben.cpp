@@ -46,9 +46,7 @@ bool TKVA_Class::Sachwertfaktordaten_ermitteln() {
     }
     const auto dialog = frage(c);
     if (const auto gespeichert = gespeicherteAntworten()) {
-        dialog->setzeEingabe("CB_Anbauart", gespeichert->Anbauart);
-        dialog->setzeEingabe("CB_Ausstattung", gespeichert->Ausstattung);
-        dialog->setzeEingabe("CB_Objektart", gespeichert->Objektart);
+        trageEin(*dialog, *gespeichert);
     } else {
         if (dialog->ShowModal() != ui::ModalResult::OK) {
             return false;

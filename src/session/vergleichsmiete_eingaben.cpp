@@ -30,9 +30,7 @@ bool TKVA_Class::Vergleichsmietendaten_ermitteln() {
     // Host Bexo keeps no classification of its own: the fittings are always asked.
     const auto gespeichert = bexo ? std::nullopt : gespeicherteAntworten();
     if (gespeichert) {
-        dialog->setzeEingabe("CB_Anbauart", gespeichert->Anbauart);
-        dialog->setzeEingabe("CB_Ausstattung", gespeichert->Ausstattung);
-        dialog->setzeEingabe("CB_Objektart", gespeichert->Objektart);
+        trageEin(*dialog, *gespeichert);
     } else {
         if (dialog->ShowModal() != ui::ModalResult::OK) {
             return false;
