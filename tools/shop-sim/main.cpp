@@ -313,6 +313,10 @@ int main(int argc, char** argv) {
     if (!options.tlsCert.empty()) {
         tlsServer =
             std::make_unique<httplib::SSLServer>(options.tlsCert.c_str(), options.tlsKey.c_str());
+        // As on the plain port: without it the handshake's records wait for delayed
+        // acknowledgements (some 40 ms per connection).
+        tlsServer->set_tcp_nodelay(true);
+        tlsServer->set_keep_alive_max_count(100);
         const int tlsPort = tlsServer->is_valid() ? bindLoopback(*tlsServer, options.tlsPort) : -1;
         if (tlsPort < 0) {
             std::cerr << "cannot serve https with " << options.tlsCert << '\n';
