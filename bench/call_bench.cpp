@@ -132,7 +132,10 @@ public:
             korvana_host::symbolOf(handle_, "korvana_standin_time_database"));
         databaseMs_ = reinterpret_cast<double (*)()>(
             korvana_host::symbolOf(handle_, "korvana_standin_database_ms"));
-        if (address_ == nullptr || timeDatabase_ == nullptr || databaseMs_ == nullptr) {
+        connectMs_ = reinterpret_cast<double (*)()>(
+            korvana_host::symbolOf(handle_, "korvana_standin_database_connect_ms"));
+        if (address_ == nullptr || timeDatabase_ == nullptr || databaseMs_ == nullptr ||
+            connectMs_ == nullptr) {
             throw std::runtime_error(path + " lacks StarteKorvana or the database timing");
         }
         timeDatabase_();
@@ -144,6 +147,7 @@ public:
     struct Call {
         double wallMs = 0;
         double databaseMs = 0;
+        double connectMs = 0;
     };
     // One call of StarteKorvana; only the export itself is timed.
     Call starteKorvana(const std::map<std::string, std::string>& arguments,
@@ -156,11 +160,12 @@ public:
         korvana_host::HostArguments args(arguments);
         korvana_host::EscapedErrorCatcher catcher(handle_);
         const double databaseBefore = databaseMs_();
+        const double connectBefore = connectMs_();
         const auto start = std::chrono::steady_clock::now();
         const std::optional<bool> result = call->call(address_, args);
         const auto end = std::chrono::steady_clock::now();
         Call measured{std::chrono::duration<double, std::milli>(end - start).count(),
-                      databaseMs_() - databaseBefore};
+                      databaseMs_() - databaseBefore, connectMs_() - connectBefore};
         Json out;
         std::vector<std::string> faults;
         args.collect(out, faults);
@@ -177,6 +182,7 @@ private:
     void* address_ = nullptr;
     void (*timeDatabase_)() = nullptr;
     double (*databaseMs_)() = nullptr;
+    double (*connectMs_)() = nullptr;
 };
 
 struct Figures {
@@ -187,6 +193,7 @@ struct Figures {
     double wallMs = 0;
     double simulatorMs = 0;
     double databaseMs = 0;
+    double connectMs = 0;
     double libraryMs() const { return wallMs - simulatorMs - databaseMs; }
     std::string operations;
 };
@@ -240,7 +247,7 @@ void printRow(const char* kind, const std::vector<Figures>& rows) {
     if (rows.empty()) {
         return;
     }
-    std::printf("%-28s %5zu %6s %5s %6s %5s  %s  %s  %s  %s\n", kind, rows.size(),
+    std::printf("%-28s %5zu %6s %5s %6s %5s  %s  %s  %s  %s  %s\n", kind, rows.size(),
                 spread(rows, [](const Figures& f) { return f.serviceConnections; }).c_str(),
                 spread(rows, [](const Figures& f) { return f.webConnections; }).c_str(),
                 spread(rows, [](const Figures& f) { return f.serviceRequests; }).c_str(),
@@ -248,6 +255,7 @@ void printRow(const char* kind, const std::vector<Figures>& rows) {
                 medianBest(rows, [](const Figures& f) { return f.wallMs; }).c_str(),
                 medianBest(rows, [](const Figures& f) { return f.simulatorMs; }).c_str(),
                 medianBest(rows, [](const Figures& f) { return f.databaseMs; }).c_str(),
+                medianBest(rows, [](const Figures& f) { return f.connectMs; }).c_str(),
                 medianBest(rows, [](const Figures& f) { return f.libraryMs(); }).c_str());
 }
 
@@ -337,6 +345,7 @@ int benchmark(const Options& options) {
             Figures figures = seen(sim, previous, now);
             figures.wallMs = call.wallMs;
             figures.databaseMs = call.databaseMs;
+            figures.connectMs = call.connectMs;
             previous = now;
             (purchase ? purchases : info).push_back(figures);
         };
@@ -356,11 +365,12 @@ int benchmark(const Options& options) {
                     "once, %d information calls, then %d purchases (each into a fresh copy of "
                     "the job database)\n\n",
                     options.info, options.purchases);
-        std::printf("%-28s %5s %6s %5s %6s %5s  %-15s  %-15s  %-15s  %-15s\n", "", "", "TCP",
-                    "conn", "HTTP", "req", "wall ms", "simulator ms", "database ms", "library ms");
-        std::printf("%-28s %5s %6s %5s %6s %5s  %-15s  %-15s  %-15s  %-15s\n", "call kind", "calls",
-                    "SOAP", "web", "SOAP", "web", " median    best", " median    best",
-                    " median    best", " median    best");
+        const char* columns = " median    best";
+        std::printf("%-28s %5s %6s %5s %6s %5s  %-15s  %-15s  %-15s  %-15s  %-15s\n", "", "", "TCP",
+                    "conn", "HTTP", "req", "wall ms", "simulator ms", "database ms",
+                    " of it attach", "library ms");
+        std::printf("%-28s %5s %6s %5s %6s %5s  %s  %s  %s  %s  %s\n", "call kind", "calls", "SOAP",
+                    "web", "SOAP", "web", columns, columns, columns, columns, columns);
         printRow("information, first call", {info.front()});
         printRow("information, later calls", {info.begin() + 1, info.end()});
         printRow("purchase, terms accepted", {purchases.front()});
@@ -372,7 +382,8 @@ int benchmark(const Options& options) {
         std::printf("library ms = wall - simulator - database: it includes the loopback "
                     "transfer, TCP and TLS handshakes, the headless user and the log writes\n");
         std::printf("simulator ms: from routing each request to its answer being ready; database "
-                    "ms: inside the Firebird client's calls (embedded engine, attach included)\n");
+                    "ms: inside the Firebird client's calls (embedded engine), of it attach: "
+                    "attaching and detaching\n");
         std::printf("\nrequests of one call (operation, https = web port):\n");
         std::printf("  information:        %s\n", info.back().operations.c_str());
         std::printf("  purchase (first):   %s\n", purchases.front().operations.c_str());

@@ -10,6 +10,8 @@ void timeClientCalls();
 bool clientCallsTimed();
 // Milliseconds spent inside the client's calls since the timing was switched on.
 double clientCallMilliseconds();
+// The part of it spent attaching to and detaching from databases.
+double clientConnectMilliseconds();
 // Routes every call of client through the timing (FbClient::get() does this when asked to).
 void routeThroughTiming(FbClient& client);
 

@@ -15,4 +15,9 @@ KVA_EXPORT double korvana_standin_database_ms() {
     return kva::hostdb::clientCallMilliseconds();
 }
 
+// The part of it spent attaching to and detaching from databases.
+KVA_EXPORT double korvana_standin_database_connect_ms() {
+    return kva::hostdb::clientConnectMilliseconds();
+}
+
 } // extern "C"
