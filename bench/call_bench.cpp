@@ -259,6 +259,22 @@ void printRow(const char* kind, const std::vector<Figures>& rows) {
                 medianBest(rows, [](const Figures& f) { return f.libraryMs(); }).c_str());
 }
 
+// The SOAP connections of every call of the kind and its median library time, each against its
+// aim.
+void printAims(const char* kind, const std::vector<Figures>& rows) {
+    std::size_t most = 0;
+    std::vector<double> libraryMs;
+    for (const Figures& row : rows) {
+        most = std::max(most, row.serviceConnections);
+        libraryMs.push_back(row.libraryMs());
+    }
+    const double typical = median(libraryMs);
+    std::printf("  %-12s SOAP connections per call at most %zu (aim 1: %s), library time median "
+                "%.2f ms (aim under %.0f ms: %s)\n",
+                kind, most, most <= 1 ? "met" : "missed", typical, kAimLibraryMs,
+                typical < kAimLibraryMs ? "met" : "missed");
+}
+
 Options parse(int argc, char** argv) {
     Options options;
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -373,7 +389,7 @@ int benchmark(const Options& options) {
                     "web", "SOAP", "web", columns, columns, columns, columns, columns);
         printRow("information, first call", {info.front()});
         printRow("information, later calls", {info.begin() + 1, info.end()});
-        printRow("purchase, terms accepted", {purchases.front()});
+        printRow("purchase, terms accepted now", {purchases.front()});
         printRow("purchase, later calls", {purchases.begin() + 1, purchases.end()});
         std::printf("\naims: 1 TCP connection per call to the SOAP service (the service "
                     "description on it too); the terms documents come from the web host's https "
@@ -388,17 +404,9 @@ int benchmark(const Options& options) {
         std::printf("  information:        %s\n", info.back().operations.c_str());
         std::printf("  purchase (first):   %s\n", purchases.front().operations.c_str());
         std::printf("  purchase (later):   %s\n", purchases.back().operations.c_str());
-        const double libraryMs = median([&] {
-            std::vector<double> all;
-            for (const auto* rows : {&info, &purchases}) {
-                for (std::size_t i = 1; i < rows->size(); ++i) {
-                    all.push_back((*rows)[i].libraryMs());
-                }
-            }
-            return all.empty() ? std::vector<double>{0.0} : all;
-        }());
-        std::printf("\nmedian library time of the later calls: %.2f ms (aim under %.0f ms)\n",
-                    libraryMs, kAimLibraryMs);
+        std::printf("\nagainst the aims (all calls of the kind):\n");
+        printAims("information", info);
+        printAims("purchase", purchases);
     }
     fs::remove_all(work);
     return 0;
