@@ -4,6 +4,7 @@
 
 #include "common/error.h"
 #include "common/text.h"
+#include "hostdb/fb_client_timing.h"
 
 namespace kva::hostdb {
 namespace {
@@ -28,6 +29,9 @@ FbClient& FbClient::get() {
     std::lock_guard lock(mutex);
     if (!instance) {
         instance = load(libraryNames());
+        if (clientCallsTimed()) {
+            routeThroughTiming(*instance);
+        }
     }
     return *instance;
 }

@@ -66,11 +66,12 @@ std::string proxyDerSitzung(const TKVA_Class& kva) {
 }
 
 // The document's bytes, fetched over https with the server's certificate verified.
-std::string ladeDokument(const TKVA_Class& kva, const std::string& adresse) {
+std::string ladeDokument(const TKVA_Class& kva, const std::string& adresse,
+                         platform::HttpSession& sitzung) {
     platform::HttpRequest request;
     request.url = adresse;
     request.headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
-    const auto response = platform::httpSend(request, webHttpOptions(proxyDerSitzung(kva)));
+    const auto response = sitzung.send(request, webHttpOptions(proxyDerSitzung(kva)));
     if (response->status() != 200) {
         throw KvaError("Das Dokument " + adresse + " konnte nicht geladen werden (HTTP-Status " +
                        std::to_string(response->status()) + ").");
@@ -85,12 +86,12 @@ std::string ladeDokument(const TKVA_Class& kva, const std::string& adresse) {
 
 // Steps that run while the temporary file exists: read, fetch, compare, store.
 bool pruefeDokument(const TKVA_Class& kva, const std::string& adresse, const AgbDokument& dokument,
-                    const std::string& datei) {
+                    const std::string& datei, platform::HttpSession& sitzung) {
     const std::string schluessel = agbSchluessel(kva.P_MNR);
     platform::registry::createKey(schluessel);
     const std::string gespeichert =
         platform::registry::readString(schluessel, dokument.wert).value_or(std::string());
-    if (!platform::writeWholeFile(datei, ladeDokument(kva, adresse))) {
+    if (!platform::writeWholeFile(datei, ladeDokument(kva, adresse, sitzung))) {
         throw KvaError("Die Datei " + datei + " konnte nicht geschrieben werden.");
     }
     const auto inhalt = platform::readWholeFile(datei);
@@ -148,7 +149,10 @@ void DeleteFiles() {
     }
 }
 
-bool Check_AGB(const TKVA_Class& kva, const std::string& Adresse) {
+namespace {
+
+// Check_AGB over the session given: the documents of one check share its connection.
+bool pruefeAGB(const TKVA_Class& kva, const std::string& Adresse, platform::HttpSession& sitzung) {
     const std::string ordner = temporaererOrdner();
     if (!platform::createFolders(ordner)) {
         throw KvaError("Der Ordner " + ordner + " konnte nicht angelegt werden.");
@@ -163,7 +167,7 @@ bool Check_AGB(const TKVA_Class& kva, const std::string& Adresse) {
     }
     bool unveraendert = false;
     try {
-        unveraendert = pruefeDokument(kva, Adresse, *dokument, datei);
+        unveraendert = pruefeDokument(kva, Adresse, *dokument, datei, sitzung);
     } catch (...) {
         DeleteFiles();
         throw;
@@ -172,10 +176,18 @@ bool Check_AGB(const TKVA_Class& kva, const std::string& Adresse) {
     return unveraendert;
 }
 
+} // namespace
+
+bool Check_AGB(const TKVA_Class& kva, const std::string& Adresse) {
+    const auto sitzung = platform::createHttpSession();
+    return pruefeAGB(kva, Adresse, *sitzung);
+}
+
 bool TKVA_Class::checkAGBs() {
     try {
-        if (Check_AGB(*this, agbAdresseNutzungsbedingungen()) &&
-            Check_AGB(*this, agbAdresseDatenschutz())) {
+        const auto sitzung = platform::createHttpSession();
+        if (pruefeAGB(*this, agbAdresseNutzungsbedingungen(), *sitzung) &&
+            pruefeAGB(*this, agbAdresseDatenschutz(), *sitzung)) {
             return true;
         }
         dialogs::TFormAGB dialog(shopLinkAdresse(kNutzungsbedingungen.pfad),
@@ -187,7 +199,7 @@ bool TKVA_Class::checkAGBs() {
             ui::closeDownloadProgressWindows();
             return false;
         }
-        Check_AGB(*this, agbAdresseDatenschutz());
+        pruefeAGB(*this, agbAdresseDatenschutz(), *sitzung);
         return true;
     } catch (const std::exception& e) {
         log::error("checkAGBs", e.what());

@@ -100,7 +100,11 @@ TAnimationThread::create(std::shared_ptr<AnimationSurface> paintsurface, const T
 }
 
 void TAnimationThread::Terminate() {
-    fTerminated = true;
+    {
+        const std::lock_guard lock(fStopMutex);
+        fTerminated = true;
+    }
+    fStop.notify_all();
 }
 
 bool TAnimationThread::Terminated() const {
@@ -136,7 +140,11 @@ void TAnimationThread::Execute() {
             if (FWnd) {
                 FWnd->drawFrame(FPaintRect.Left, FPaintRect.Top, W, H, bitmap);
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(FInterval));
+            // A call that closes its progress window waits for this thread: a stop must not
+            // wait out the pause.
+            std::unique_lock lock(fStopMutex);
+            fStop.wait_for(lock, std::chrono::milliseconds(FInterval),
+                           [this] { return fTerminated.load(); });
         }
         bitmap.clear();
         if (FWnd) {

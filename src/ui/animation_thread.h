@@ -1,7 +1,8 @@
 #pragma once
 // TAnimationThread: draws the moving bar of a progress window on its own thread, one frame per
-// interval, until asked to stop. The thread keeps itself alive through its own reference and
-// releases it when its work ends; holders of the returned reference may ask it to stop and wait.
+// interval, until asked to stop; a stop ends the pause between two frames at once. The thread
+// keeps itself alive through its own reference and releases it when its work ends; holders of the
+// returned reference may ask it to stop and wait.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -41,7 +42,7 @@ public:
     TAnimationThread(const TAnimationThread&) = delete;
     TAnimationThread& operator=(const TAnimationThread&) = delete;
 
-    // Asks the thread to stop before its next frame; does not wait.
+    // Asks the thread to stop, waking it from its pause between frames; does not wait.
     void Terminate();
     bool Terminated() const;
     // Waits until the thread has ended.
@@ -59,6 +60,8 @@ private:
     std::shared_ptr<AnimationSurface> FWnd;
 
     std::atomic<bool> fTerminated{false};
+    std::mutex fStopMutex;
+    std::condition_variable fStop;
     mutable std::mutex fEndMutex;
     std::condition_variable fEnded;
     bool fFinished = false;

@@ -144,6 +144,9 @@ TEST_F(CheckAGBsTest, FirstRunAsksAndAcceptanceIsRememberedUntilADocumentChanges
     EXPECT_TRUE(check());
     EXPECT_EQ(dialogs(), 1); // unchanged: no dialog
     EXPECT_FALSE(temporaryFilesLeft());
+    // The two documents of one check come over one connection to the web host.
+    EXPECT_EQ(sim_->webRequests(kNutzung).back()["clientPort"],
+              sim_->webRequests(kDatenschutz).back()["clientPort"]);
 }
 
 TEST_F(CheckAGBsTest, OnlyThePrivacyPolicyChanged) {

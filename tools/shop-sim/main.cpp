@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "../common/connection_socket.h"
+#include "connection_count.h"
 #include "fault_plan.h"
 #include "request_check.h"
 #include "request_log.h"
@@ -269,38 +270,41 @@ int main(int argc, char** argv) {
     AnswerCache cache(scenario.value("prebuilt", false));
     server.Post(proxied + shopsim::kServicePath, [&](const httplib::Request& request,
                                                      httplib::Response& response) {
-        const auto start = std::chrono::steady_clock::now();
         std::string problem;
         const auto soap = shopsim::parseSoapRequest(request.body, problem);
-        const std::size_t entry = log.add(request, soap ? soap->operation : std::string());
-        const auto spent = [&] {
-            log.noteAnswerTime(entry, std::chrono::duration<double, std::milli>(
-                                          std::chrono::steady_clock::now() - start)
-                                          .count());
-        };
+        log.add(request, soap ? soap->operation : std::string());
         if (soap) {
             problem = shopsim::recordProblem(soap->element);
         }
         if (!problem.empty()) {
             reply(response, {500, shopsim::faultEnvelope("Ungültige Anfrage: " + problem)});
-            return spent();
+            return;
         }
         auto fault = faults.take(soap->operation);
         const std::string kind = fault ? fault->value("kind", "") : "";
         if (fault && !needsNormalAnswer(kind) && applyFault(*fault, request, response, {})) {
-            return spent();
+            return;
         }
         const SharedAnswer normal = cache.get(request.body, [&] { return shop.answer(*soap); });
         if (fault && needsNormalAnswer(kind)) {
             applyFault(*fault, request, response, *normal);
-            return spent();
+            return;
         }
         reply(response, normal);
-        spent();
     });
     server.Get("/__requests", [&](const httplib::Request&, httplib::Response& response) {
         response.set_content(log.dump(), "application/json");
     });
+    // The connections accepted so far on each port; the request asking counts on "service".
+    std::atomic<std::size_t> serviceConnections = 0;
+    std::atomic<std::size_t> webConnections = 0;
+    shopsim::countConnections(server, serviceConnections);
+    server.Get("/__connections", [&](const httplib::Request&, httplib::Response& response) {
+        const Json counts = {{"service", serviceConnections.load()},
+                             {"web", webConnections.load()}};
+        response.set_content(counts.dump(), "application/json");
+    });
+    log.timeAnswers(server);
     shopsim::addWebPages(server, scenario, log);
 
     // The shop's web host: the same pages over https with the given certificate.
@@ -309,11 +313,17 @@ int main(int argc, char** argv) {
     if (!options.tlsCert.empty()) {
         tlsServer =
             std::make_unique<httplib::SSLServer>(options.tlsCert.c_str(), options.tlsKey.c_str());
+        // As on the plain port: without it the handshake's records wait for delayed
+        // acknowledgements (some 40 ms per connection).
+        tlsServer->set_tcp_nodelay(true);
+        tlsServer->set_keep_alive_max_count(100);
         const int tlsPort = tlsServer->is_valid() ? bindLoopback(*tlsServer, options.tlsPort) : -1;
         if (tlsPort < 0) {
             std::cerr << "cannot serve https with " << options.tlsCert << '\n';
             return 1;
         }
+        shopsim::countConnections(*tlsServer, webConnections);
+        log.timeAnswers(*tlsServer);
         shopsim::addWebPages(*tlsServer, scenario, log);
         announcePort("TLSPORT", tlsPort, options.tlsPortFile);
         tlsThread = std::thread([&] { tlsServer->listen_after_bind(); });

@@ -1,5 +1,6 @@
 #pragma once
 // Every request the simulator received, for tests that check what the library sent.
+#include <cstddef>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -14,11 +15,12 @@ class RequestLog {
 public:
     // recordFile empty: kept in memory only.
     explicit RequestLog(const std::string& recordFile);
-    // Returns the entry's number for noteAnswerTime. Each entry names the client's port, so
-    // that the entries of one TCP connection share it.
-    std::size_t add(const httplib::Request& request, const std::string& operation);
-    // The time the simulator spent on the answer, in milliseconds.
-    void noteAnswerTime(std::size_t entry, double milliseconds);
+    // Each entry names the client's port, so that the entries of one TCP connection share it,
+    // and the server's port (service or web port).
+    void add(const httplib::Request& request, const std::string& operation);
+    // Notes on each entry of server's requests the time from the request's routing to its
+    // answer being ready ("answerMs", milliseconds); sending it is not included.
+    void timeAnswers(httplib::Server& server);
     // All requests so far as a JSON array.
     std::string dump();
 
