@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <mutex>
 #include <string>
@@ -243,6 +244,12 @@ private:
         curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorBuffer_);
         curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (const char* folder = systemRootFolder()) {
+            // The system's roots looked up in their hashed folder as a chain needs them, instead of
+            // parsing the whole bundle for every connection (about 20 ms each).
+            curl_easy_setopt(easy_, CURLOPT_CAINFO, nullptr);
+            curl_easy_setopt(easy_, CURLOPT_CAPATH, folder);
+        }
         if (!options.extraCaFile.empty()) {
             curl_easy_setopt(easy_, CURLOPT_SSL_CTX_FUNCTION, &CurlResponse::onSslContext);
             curl_easy_setopt(easy_, CURLOPT_SSL_CTX_DATA, this);
@@ -401,6 +408,23 @@ private:
     }
 
     // Adds the extra authorities to the store that already holds the system's roots.
+    // OpenSSL's folder of trusted roots by subject hash; null when it holds none (the bundle of
+    // curl's own setting serves then).
+    static const char* systemRootFolder() {
+        static const std::string folder = [] {
+            std::error_code ignored;
+            const std::string dir = X509_get_default_cert_dir();
+            for (const auto& entry : std::filesystem::directory_iterator(dir, ignored)) {
+                const std::string name = entry.path().filename().string();
+                if (name.size() == 10 && name[8] == '.' && name[9] == '0') {
+                    return dir;
+                }
+            }
+            return std::string();
+        }();
+        return folder.empty() ? nullptr : folder.c_str();
+    }
+
     static CURLcode onSslContext(CURL*, void* sslContext, void* context) {
         const auto& self = *static_cast<CurlResponse*>(context);
         X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
