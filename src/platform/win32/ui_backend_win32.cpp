@@ -8,6 +8,7 @@
 
 #include "common/error.h"
 #include "platform/ui_default.h"
+#include "platform/win32/dib_info.h"
 #include "platform/win32/ui_activation_context.h"
 #include "platform/win32/ui_form_window.h"
 #include "platform/win32/ui_message_box.h"
@@ -46,13 +47,7 @@ public:
         if (!dc) {
             return false;
         }
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height; // rows from the top
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32; // 0x00RRGGBB per pixel
-        info.bmiHeader.biCompression = BI_RGB;
+        const BITMAPINFO info = topDownRgbInfo(width, height);
         const int left = scaled(x);
         const int top = scaled(y);
         StretchDIBits(dc, left, top, scaled(x + width) - left, scaled(y + height) - top, 0, 0,

@@ -2,6 +2,7 @@
 // check boxes, images per cell and cells the dialog paints itself.
 #include <algorithm>
 
+#include "platform/win32/dib_info.h"
 #include "platform/win32/ui_form_window.h"
 #include "platform/win32/ui_gdi_canvas.h"
 #include "platform/win32/wide_text.h"
@@ -63,13 +64,7 @@ std::string rowsKeyOf(const ui::Control& grid, bool withChecks) {
 }
 
 HBITMAP bitmapOf(const ui::Bitmap& image) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = image.width;
-    info.bmiHeader.biHeight = -image.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = topDownRgbInfo(image.width, image.height);
     void* bits = nullptr;
     const HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     const std::size_t count =

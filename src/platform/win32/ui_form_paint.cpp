@@ -1,4 +1,5 @@
 // Colours of the controls and the painting of panels, tab sheets, images and the browser's place.
+#include "platform/win32/dib_info.h"
 #include "platform/win32/ui_form_window.h"
 #include "platform/win32/wide_text.h"
 
@@ -26,13 +27,7 @@ void paintImage(HDC dc, const RECT& area, const ui::Bitmap& image) {
     if (image.width <= 0 || image.height <= 0 || image.pixels.size() < count) {
         return;
     }
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = image.width;
-    info.bmiHeader.biHeight = -image.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = topDownRgbInfo(image.width, image.height);
     SetStretchBltMode(dc, HALFTONE);
     StretchDIBits(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, 0, 0,
                   image.width, image.height, image.pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
