@@ -32,6 +32,9 @@ constexpr std::array<std::uint8_t, 256> makeDecodeTable() {
 
 constexpr std::array<std::uint8_t, 256> kDecode = makeDecodeTable();
 
+// Output from this size on is a large block: large pages, its pages prepared ahead.
+constexpr std::size_t kLargeBlock = 4 * 1024 * 1024;
+
 // The sextet of a character already shifted to its place in a group, one table per place, so
 // that a group is four lookups and three ors; any character that is not a sextet sets bit 24.
 constexpr std::uint32_t kNotSextet = 1u << 24;
@@ -106,6 +109,9 @@ void Base64Decoder::feed(std::string_view piece) {
     const std::size_t used = output_.size();
     const std::size_t needed = used + (piece.size() + static_cast<std::size_t>(count_)) / 4 * 3;
     reserveFor(needed);
+    if (output_.capacity() >= kLargeBlock) {
+        pages_.follow(output_.data(), output_.capacity(), used);
+    }
     output_.resize(needed);
     std::uint8_t* out = output_.data() + used;
     while (in != end) {
@@ -127,8 +133,7 @@ void Base64Decoder::feed(std::string_view piece) {
 
 void Base64Decoder::reserveFor(std::size_t needed) {
     // Data received so far up to this size is taken as a sign that the announcement is meant.
-    constexpr std::size_t kFirstStep = 4 * 1024 * 1024;
-    constexpr std::size_t kLargeBlock = 4 * 1024 * 1024;
+    constexpr std::size_t kFirstStep = 1024 * 1024;
     const std::size_t capacity = output_.capacity();
     if (needed <= capacity) {
         return;
@@ -138,10 +143,17 @@ void Base64Decoder::reserveFor(std::size_t needed) {
         target =
             capacity < kFirstStep ? std::min(expected_, std::max(needed, kFirstStep)) : expected_;
     }
-    output_.reserve(target);
-    if (target >= kLargeBlock) {
-        platform::adviseLargeBlock(output_.data(), output_.capacity());
+    pages_.release();
+    if (target < kLargeBlock) {
+        output_.reserve(target);
+        return;
     }
+    // The larger block gets its advice before the bytes so far are copied into it.
+    std::vector<std::uint8_t> larger;
+    larger.reserve(target);
+    platform::adviseLargeBlock(larger.data(), larger.capacity());
+    larger.assign(output_.begin(), output_.end());
+    output_.swap(larger);
 }
 
 bool Base64Decoder::step(std::uint8_t value, std::uint8_t*& out) {
@@ -182,6 +194,7 @@ bool Base64Decoder::step(std::uint8_t value, std::uint8_t*& out) {
 }
 
 void Base64Decoder::finish() {
+    pages_.release();
     if (count_ != 0) {
         invalid();
     }

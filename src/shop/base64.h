@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/memory_advice.h"
+
 namespace kva::shop {
 
 std::string base64Encode(const std::vector<std::uint8_t>& bytes);
@@ -20,7 +22,7 @@ public:
     // Decodes a piece; white space is skipped, up to three characters wait for the next piece.
     // Raises KvaError on a character outside the alphabet or data after the padding.
     void feed(std::string_view piece);
-    // Raises KvaError when the text ended in the middle of a group.
+    // Raises KvaError when the text ended in the middle of a group. The output may move after it.
     void finish();
 
 private:
@@ -31,6 +33,8 @@ private:
 
     std::vector<std::uint8_t>& output_;
     std::size_t expected_;
+    // Makes a large output's pages present ahead of the decoding.
+    platform::PagePreparer pages_;
     std::uint32_t group_ = 0;
     int count_ = 0;   // characters in group_
     int padding_ = 0; // "=" seen in the current group

@@ -123,6 +123,15 @@ void Base64Sink::feed(std::string&& piece) {
     spare_ = std::move(piece);
 }
 
+void Base64Sink::feedLent(std::string_view piece) {
+    if (background_) {
+        // Text before it already went to the second thread; the order must hold.
+        feed(piece);
+        return;
+    }
+    decoder_.feed(piece);
+}
+
 std::string Base64Sink::spare() {
     if (background_) {
         return background_->spare();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 
 #include "shop/base64_background.h"
 
@@ -171,6 +172,10 @@ void Base64RunBypass::bypassRun() {
 void Base64RunBypass::bypassPieces() {
     buffer_.clear();
     begin_ = 0;
+    if (body_.lends()) {
+        bypassLent();
+        return;
+    }
     while (!ended_) {
         std::string piece = sink_->spare();
         piece.resize(kPieceSize);
@@ -190,6 +195,35 @@ void Base64RunBypass::bypassPieces() {
         if (end < count) {
             return;
         }
+    }
+}
+
+void Base64RunBypass::bypassLent() {
+    bool runEnded = false;
+    std::exception_ptr failure;
+    const platform::LentPieceTaker take = [&](std::string_view piece) {
+        const std::size_t end = runEnd(piece.data(), piece.size());
+        try {
+            if (end > 0) {
+                sink_->feedLent(piece.substr(0, end));
+            }
+            if (end < piece.size()) {
+                buffer_.assign(piece.substr(end));
+                runEnded = true;
+            }
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        return !runEnded && !failure;
+    };
+    while (!runEnded && !failure) {
+        if (body_.lend(take) == 0) {
+            ended_ = true;
+            break;
+        }
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
     }
 }
 

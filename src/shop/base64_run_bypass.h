@@ -55,6 +55,8 @@ private:
     // Reads on past the buffer straight into the sink's buffers until the run or the input ends;
     // the bytes after the run are then the buffer.
     void bypassPieces();
+    // The same for a body that lends its receive buffer: the run is decoded where it arrives.
+    void bypassLent();
 
     platform::InputStream& body_;
     // Bytes not yet handed on start at begin_.
