@@ -111,7 +111,7 @@ void writeSysString(KvaSysString* variable, const std::string& utf8) {
     *variable = replacement;
 }
 
-void writeByteArray(KvaByteArray* variable, const std::vector<std::uint8_t>& bytes) {
+void writeByteArray(KvaByteArray* variable, const shop::ByteArray& bytes) {
     if (variable == nullptr) {
         return;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "common/error.h"
 #include "platform/memory_advice.h"
@@ -76,7 +77,7 @@ std::size_t decodeGroups(const unsigned char* in, std::size_t groups, std::uint8
 
 } // namespace
 
-std::string base64Encode(const std::vector<std::uint8_t>& bytes) {
+std::string base64Encode(const ByteArray& bytes) {
     std::string out;
     out.reserve((bytes.size() + 2) / 3 * 4);
     std::size_t i = 0;
@@ -102,8 +103,26 @@ std::string base64Encode(const std::vector<std::uint8_t>& bytes) {
     return out;
 }
 
+std::size_t base64RunEnd(std::string_view text) {
+    const void* tag = std::memchr(text.data(), '<', text.size());
+    const std::size_t end =
+        tag ? static_cast<std::size_t>(static_cast<const char*>(tag) - text.data()) : text.size();
+    const void* reference = std::memchr(text.data(), '&', end);
+    return reference ? static_cast<std::size_t>(static_cast<const char*>(reference) - text.data())
+                     : end;
+}
+
 void Base64Decoder::feed(std::string_view piece) {
-    const auto* in = reinterpret_cast<const unsigned char*>(piece.data());
+    decode(piece, false);
+}
+
+std::size_t Base64Decoder::feedRun(std::string_view piece) {
+    return decode(piece, true);
+}
+
+std::size_t Base64Decoder::decode(std::string_view piece, bool untilMarkup) {
+    const auto* const begin = reinterpret_cast<const unsigned char*>(piece.data());
+    const auto* in = begin;
     const auto* const end = in + piece.size();
     // Room for every group the piece can complete; what is not used is cut off again below.
     const std::size_t used = output_.size();
@@ -123,12 +142,16 @@ void Base64Decoder::feed(std::string_view piece) {
                 break;
             }
         }
+        if (untilMarkup && (*in == '<' || *in == '&')) {
+            break;
+        }
         if (!step(kDecode[*in++], out)) {
             output_.resize(static_cast<std::size_t>(out - output_.data()));
             invalid();
         }
     }
     output_.resize(static_cast<std::size_t>(out - output_.data()));
+    return static_cast<std::size_t>(in - begin);
 }
 
 void Base64Decoder::reserveFor(std::size_t needed) {
@@ -149,7 +172,7 @@ void Base64Decoder::reserveFor(std::size_t needed) {
         return;
     }
     // The larger block gets its advice before the bytes so far are copied into it.
-    std::vector<std::uint8_t> larger;
+    ByteArray larger;
     larger.reserve(target);
     platform::adviseLargeBlock(larger.data(), larger.capacity());
     larger.assign(output_.begin(), output_.end());
