@@ -51,7 +51,7 @@ private:
 };
 
 // Where the base64 text of one element goes, in pieces borrowed or handed over: decoded at once
-// while the text is small, on the second thread once it has grown large.
+// while the text is small, on the second thread once it has grown large; lent pieces at once.
 class Base64Sink {
 public:
     explicit Base64Sink(Base64Decoder& decoder) : decoder_(decoder) {}

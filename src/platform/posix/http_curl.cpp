@@ -1,7 +1,8 @@
 // HTTP(S) exchanges on libcurl's multi interface, driven from the caller's thread: send pumps
 // until the headers are in, read() pumps until the next piece of the body is in. The body is
-// held back by pausing the transfer, so memory stays at one small buffer. The multi handle of a
-// session keeps its connections alive, so the exchanges of a session share them.
+// held back by pausing the transfer, so memory stays at one small buffer; lend() hands the pieces
+// to the reader where curl received them. The multi handle of a session keeps its connections
+// alive, so the exchanges of a session share them.
 #include <curl/curl.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>

@@ -46,7 +46,7 @@ struct PagePreparer::State {
     std::mutex mutex;
     std::condition_variable changed;
     char* block = nullptr;
-    // Offsets in the block: pages before prepared are present, the writer wants them up to wanted.
+    // Offsets in the block: the thread goes on from prepared, the writer wants pages up to wanted.
     std::size_t prepared = 0;
     std::size_t wanted = 0;
     // The thread works on the block outside the lock.
