@@ -1,14 +1,15 @@
 // libFuzzer target, structure-aware: the input chooses a payload, how its base64 text is laid
 // out (line breaks, a foreign character, a cut) and how the answer arrives (piece size, the
-// announced size); the target builds a getErgebnis answer around it. Payloads reach 1.5 MiB, so the
-// background decoder, the text split into pieces and the reservation from the announced size all
-// run. An answer left intact must give back exactly the payload.
+// announced size, read or lent); the target builds a getErgebnis answer around it. Payloads
+// reach 1.5 MiB, so the background decoder, the text split into pieces and the reservation from the
+// announced size all run. An answer left intact must give back exactly the payload.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "common/error.h"
 #include "platform/input_stream.h"
@@ -44,11 +45,12 @@ private:
     std::size_t position_ = 0;
 };
 
-// An answer body that arrives in pieces of one size and announces a size of its own.
+// An answer body that arrives in pieces of one size and announces a size of its own; it lends
+// its pieces where they lie, as the Linux transfer does, when asked to.
 class PieceStream : public platform::InputStream {
 public:
-    PieceStream(std::string data, std::size_t piece, std::size_t announced)
-        : data_(std::move(data)), piece_(piece), announced_(announced) {}
+    PieceStream(std::string data, std::size_t piece, std::size_t announced, bool lending)
+        : data_(std::move(data)), piece_(piece), announced_(announced), lending_(lending) {}
     std::size_t read(char* buffer, std::size_t size) override {
         const std::size_t count = std::min({size, piece_, data_.size() - position_});
         std::memcpy(buffer, data_.data() + position_, count);
@@ -56,11 +58,22 @@ public:
         return count;
     }
     std::size_t sizeHint() const override { return announced_; }
+    bool lends() const override { return lending_; }
+    std::size_t lend(const platform::LentPieceTaker& take) override {
+        const std::size_t count = std::min(piece_, data_.size() - position_);
+        const std::string_view piece(data_.data() + position_, count);
+        position_ += count;
+        if (count > 0) {
+            take(piece);
+        }
+        return count;
+    }
 
 private:
     std::string data_;
     std::size_t piece_;
     std::size_t announced_;
+    bool lending_;
     std::size_t position_ = 0;
 };
 
@@ -103,6 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t lineEvery = (layout & 1) ? 1 + choices.byte() : 0;
     const bool foreign = (layout & 2) != 0;
     const bool cut = (layout & 4) != 0;
+    const bool lending = (layout & 8) != 0;
     const std::size_t where = choices.word();
     const char foreignChar = static_cast<char>(choices.byte());
     const ByteArray payload = fuzz::payloadFrom(choices, choices.rest());
@@ -123,7 +137,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::size_t announced[] = {0, body.size(), body.size() / 2, body.size() * 2};
     // At most 64 Ki pieces an answer: single bytes over megabytes only measure the instrumentation.
-    fuzz::PieceStream input(body, std::max(piece, body.size() / 65536), announced[announce]);
+    fuzz::PieceStream input(body, std::max(piece, body.size() / 65536), announced[announce],
+                            lending);
     AnswerInfo info{200, "text/xml", " - URL:http://fuzz/ - SOAPAction:\"\""};
     fuzz::ErgebnisAnswer answer;
     try {

@@ -123,7 +123,7 @@ void writeSysString(KvaSysString* variable, const std::string& utf8) {
     *variable = replacement;
 }
 
-void writeByteArray(KvaByteArray* variable, const std::vector<std::uint8_t>& bytes) {
+void writeByteArray(KvaByteArray* variable, const shop::ByteArray& bytes) {
     if (variable == nullptr || !hostCanTakeBlocks("Das Bild")) {
         return;
     }

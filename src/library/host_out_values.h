@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "library/korvana_exports.h"
+#include "shop/byte_array.h"
 
 namespace kva::library {
 
@@ -27,6 +27,6 @@ void writeAnsiString(KvaAnsiStringVar* variable, std::string_view ansiCharacters
 // Replaces the system string with the UTF-8 text (empty: null).
 void writeSysString(KvaSysString* variable, const std::string& utf8);
 // Replaces the byte array with the bytes (empty: null).
-void writeByteArray(KvaByteArray* variable, const std::vector<std::uint8_t>& bytes);
+void writeByteArray(KvaByteArray* variable, const shop::ByteArray& bytes);
 
 } // namespace kva::library

@@ -87,7 +87,7 @@ public:
     // Opens the file with the program the system associates with it.
     void oeffnePDF(const std::string& Pfad);
     std::string findeProgramm(const std::string& Pfad);
-    std::vector<std::uint8_t> getStadtplan();
+    shop::ByteArray getStadtplan();
     bool ablaufGeocoding(const std::string& suchAdresse, bool qualitaetungenau);
     bool ablaufKaufeKartenprodukte();
     bool ablaufDownloadRechnungen();

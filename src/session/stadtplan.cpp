@@ -8,8 +8,8 @@
 
 namespace kva::session {
 
-std::vector<std::uint8_t> TKVA_Class::getStadtplan() {
-    std::vector<std::uint8_t> bild;
+shop::ByteArray TKVA_Class::getStadtplan() {
+    shop::ByteArray bild;
     if (!MarktdatenClient) {
         return bild;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "common/error.h"
 #include "platform/memory_advice.h"
@@ -31,6 +32,9 @@ constexpr std::array<std::uint8_t, 256> makeDecodeTable() {
 }
 
 constexpr std::array<std::uint8_t, 256> kDecode = makeDecodeTable();
+
+// Output from this size on is a large block: large pages, its pages prepared ahead.
+constexpr std::size_t kLargeBlock = 4 * 1024 * 1024;
 
 // The sextet of a character already shifted to its place in a group, one table per place, so
 // that a group is four lookups and three ors; any character that is not a sextet sets bit 24.
@@ -73,7 +77,7 @@ std::size_t decodeGroups(const unsigned char* in, std::size_t groups, std::uint8
 
 } // namespace
 
-std::string base64Encode(const std::vector<std::uint8_t>& bytes) {
+std::string base64Encode(const ByteArray& bytes) {
     std::string out;
     out.reserve((bytes.size() + 2) / 3 * 4);
     std::size_t i = 0;
@@ -99,13 +103,34 @@ std::string base64Encode(const std::vector<std::uint8_t>& bytes) {
     return out;
 }
 
+std::size_t base64RunEnd(std::string_view text) {
+    const void* tag = std::memchr(text.data(), '<', text.size());
+    const std::size_t end =
+        tag ? static_cast<std::size_t>(static_cast<const char*>(tag) - text.data()) : text.size();
+    const void* reference = std::memchr(text.data(), '&', end);
+    return reference ? static_cast<std::size_t>(static_cast<const char*>(reference) - text.data())
+                     : end;
+}
+
 void Base64Decoder::feed(std::string_view piece) {
-    const auto* in = reinterpret_cast<const unsigned char*>(piece.data());
+    decode(piece, false);
+}
+
+std::size_t Base64Decoder::feedRun(std::string_view piece) {
+    return decode(piece, true);
+}
+
+std::size_t Base64Decoder::decode(std::string_view piece, bool untilMarkup) {
+    const auto* const begin = reinterpret_cast<const unsigned char*>(piece.data());
+    const auto* in = begin;
     const auto* const end = in + piece.size();
     // Room for every group the piece can complete; what is not used is cut off again below.
     const std::size_t used = output_.size();
     const std::size_t needed = used + (piece.size() + static_cast<std::size_t>(count_)) / 4 * 3;
     reserveFor(needed);
+    if (output_.capacity() >= kLargeBlock) {
+        pages_.follow(output_.data(), output_.capacity(), used);
+    }
     output_.resize(needed);
     std::uint8_t* out = output_.data() + used;
     while (in != end) {
@@ -117,18 +142,21 @@ void Base64Decoder::feed(std::string_view piece) {
                 break;
             }
         }
+        if (untilMarkup && (*in == '<' || *in == '&')) {
+            break;
+        }
         if (!step(kDecode[*in++], out)) {
             output_.resize(static_cast<std::size_t>(out - output_.data()));
             invalid();
         }
     }
     output_.resize(static_cast<std::size_t>(out - output_.data()));
+    return static_cast<std::size_t>(in - begin);
 }
 
 void Base64Decoder::reserveFor(std::size_t needed) {
     // Data received so far up to this size is taken as a sign that the announcement is meant.
-    constexpr std::size_t kFirstStep = 4 * 1024 * 1024;
-    constexpr std::size_t kLargeBlock = 4 * 1024 * 1024;
+    constexpr std::size_t kFirstStep = 1024 * 1024;
     const std::size_t capacity = output_.capacity();
     if (needed <= capacity) {
         return;
@@ -138,10 +166,17 @@ void Base64Decoder::reserveFor(std::size_t needed) {
         target =
             capacity < kFirstStep ? std::min(expected_, std::max(needed, kFirstStep)) : expected_;
     }
-    output_.reserve(target);
-    if (target >= kLargeBlock) {
-        platform::adviseLargeBlock(output_.data(), output_.capacity());
+    pages_.release();
+    if (target < kLargeBlock) {
+        output_.reserve(target);
+        return;
     }
+    // The larger block gets its advice before the bytes so far are copied into it.
+    ByteArray larger;
+    larger.reserve(target);
+    platform::adviseLargeBlock(larger.data(), larger.capacity());
+    larger.assign(output_.begin(), output_.end());
+    output_.swap(larger);
 }
 
 bool Base64Decoder::step(std::uint8_t value, std::uint8_t*& out) {
@@ -182,6 +217,7 @@ bool Base64Decoder::step(std::uint8_t value, std::uint8_t*& out) {
 }
 
 void Base64Decoder::finish() {
+    pages_.release();
     if (count_ != 0) {
         invalid();
     }

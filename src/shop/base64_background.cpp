@@ -123,6 +123,16 @@ void Base64Sink::feed(std::string&& piece) {
     spare_ = std::move(piece);
 }
 
+std::size_t Base64Sink::feedLent(std::string_view piece) {
+    if (background_) {
+        // Text before it already went to the second thread; the order must hold.
+        const std::size_t end = base64RunEnd(piece);
+        feed(piece.substr(0, end));
+        return end;
+    }
+    return decoder_.feedRun(piece);
+}
+
 std::string Base64Sink::spare() {
     if (background_) {
         return background_->spare();

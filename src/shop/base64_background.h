@@ -51,13 +51,17 @@ private:
 };
 
 // Where the base64 text of one element goes, in pieces borrowed or handed over: decoded at once
-// while the text is small, on the second thread once it has grown large.
+// while the text is small, on the second thread once it has grown large; lent pieces at once.
 class Base64Sink {
 public:
     explicit Base64Sink(Base64Decoder& decoder) : decoder_(decoder) {}
 
     void feed(std::string_view piece);
     void feed(std::string&& piece);
+    // A piece only lent by the transfer: its run of text (see base64RunEnd) is decoded at once,
+    // on this thread, so that it needs no copy (the decoder keeps pace with the transfer where
+    // the transfer lends its buffer). Returns where the run ends in the piece.
+    std::size_t feedLent(std::string_view piece);
     // A buffer to read the next piece into (see Base64BackgroundDecoder::spare).
     std::string spare();
     // Decodes what is left; raises the decoder's KvaError.

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 
+#include "shop/base64.h"
 #include "shop/base64_background.h"
 
 namespace kva::shop {
@@ -13,14 +15,6 @@ constexpr std::size_t kPieceSize = 256 * 1024;
 // Text after a start tag from this length on ends a piece for the parser, so the reader can
 // arm the bypass before the text is read.
 constexpr std::size_t kLongText = 4096;
-
-// The end of a run of text that can go to the decoder as it stands: the next "<" or "&".
-std::size_t runEnd(const char* data, std::size_t size) {
-    const void* tag = std::memchr(data, '<', size);
-    std::size_t end = tag ? static_cast<std::size_t>(static_cast<const char*>(tag) - data) : size;
-    const void* reference = std::memchr(data, '&', end);
-    return reference ? static_cast<std::size_t>(static_cast<const char*>(reference) - data) : end;
-}
 
 } // namespace
 
@@ -158,7 +152,7 @@ void Base64RunBypass::step(char c) {
 
 void Base64RunBypass::bypassRun() {
     const std::size_t available = buffer_.size() - begin_;
-    const std::size_t end = runEnd(buffer_.data() + begin_, available);
+    const std::size_t end = base64RunEnd(std::string_view(buffer_.data() + begin_, available));
     if (end > 0) {
         sink_->feed(std::string_view(buffer_.data() + begin_, end));
     }
@@ -171,6 +165,10 @@ void Base64RunBypass::bypassRun() {
 void Base64RunBypass::bypassPieces() {
     buffer_.clear();
     begin_ = 0;
+    if (body_.lends()) {
+        bypassLent();
+        return;
+    }
     while (!ended_) {
         std::string piece = sink_->spare();
         piece.resize(kPieceSize);
@@ -179,7 +177,7 @@ void Base64RunBypass::bypassPieces() {
             ended_ = true;
             return;
         }
-        const std::size_t end = runEnd(piece.data(), count);
+        const std::size_t end = base64RunEnd(std::string_view(piece.data(), count));
         if (end < count) {
             buffer_.assign(piece, end, count - end);
         }
@@ -190,6 +188,32 @@ void Base64RunBypass::bypassPieces() {
         if (end < count) {
             return;
         }
+    }
+}
+
+void Base64RunBypass::bypassLent() {
+    bool runEnded = false;
+    std::exception_ptr failure;
+    const platform::LentPieceTaker take = [&](std::string_view piece) {
+        try {
+            const std::size_t end = sink_->feedLent(piece);
+            if (end < piece.size()) {
+                buffer_.assign(piece.substr(end));
+                runEnded = true;
+            }
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        return !runEnded && !failure;
+    };
+    while (!runEnded && !failure) {
+        if (body_.lend(take) == 0) {
+            ended_ = true;
+            break;
+        }
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
     }
 }
 

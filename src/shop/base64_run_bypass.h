@@ -1,7 +1,9 @@
 #pragma once
 // Sits between the answer body and the XML reader and hands long runs of base64 text straight
 // to the decoder, so that the XML parser sees only the markup around a large product and the
-// text is copied once on its way from the transfer to the decoder.
+// text is copied at most once on its way from the transfer to the decoder: not at all from a
+// body that lends its receive buffer (the decoder then works where the text arrived, on the
+// reader's thread), once into pieces for the decoder's second thread from any other.
 //
 // The bypass follows the markup itself (tags, attribute values, comments, CDATA sections,
 // processing instructions) and counts the start tags it passes on. A run is taken only when
@@ -55,6 +57,8 @@ private:
     // Reads on past the buffer straight into the sink's buffers until the run or the input ends;
     // the bytes after the run are then the buffer.
     void bypassPieces();
+    // The same for a body that lends its receive buffer: the run is decoded where it arrives.
+    void bypassLent();
 
     platform::InputStream& body_;
     // Bytes not yet handed on start at begin_.

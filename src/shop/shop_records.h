@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "shop/byte_array.h"
 #include "shop/shop_enums.h"
 
 namespace kva::shop {
 
-using ByteArray = std::vector<std::uint8_t>;
 using OptionalText = std::optional<std::string>;
 
 struct benutzerdatenWS {

@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kInstanceNamespace = "http://www.w3.org/2001/XMLSchema-instance";
 
 // A small array in a large answer gives back what it reserved beyond its bytes.
-void releaseUnused(std::vector<std::uint8_t>& output) {
+void releaseUnused(ByteArray& output) {
     if (output.capacity() - output.size() > output.size() / 8) {
         output.shrink_to_fit();
     }
@@ -135,7 +135,7 @@ private:
 
 } // namespace
 
-void SoapReader::readBase64(std::vector<std::uint8_t>& output) {
+void SoapReader::readBase64(ByteArray& output) {
     // What base64 text of the whole input could decode to: the most this array can hold.
     Base64Decoder decoder(output, xml_.inputSizeHint() / 4 * 3);
     Base64Sink sink(decoder);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/xml_reader.h"
+#include "shop/byte_array.h"
 
 namespace kva::shop {
 
@@ -42,7 +43,7 @@ public:
     // The text of the current element and all its descendants, up to its end.
     std::string readAllText();
     // Decodes the base64 text of the current element while it streams in.
-    void readBase64(std::vector<std::uint8_t>& output);
+    void readBase64(ByteArray& output);
     // Skips the rest of the current element.
     void skip();
     // Reads to the end of the document.

@@ -32,11 +32,19 @@ std::string exchangeSuffix(const std::string& endpoint) {
 }
 
 std::size_t TransportStream::read(char* buffer, std::size_t size) {
+    return passFailures([&] { return body_.read(buffer, size); });
+}
+
+std::size_t TransportStream::lend(const platform::LentPieceTaker& take) {
+    return passFailures([&] { return body_.lend(take); });
+}
+
+std::size_t TransportStream::passFailures(const std::function<std::size_t()>& read) {
     if (!cutOff_.empty()) {
         return 0;
     }
     try {
-        return body_.read(buffer, size);
+        return read();
     } catch (const platform::HttpCutOffError& e) {
         cutOff_ = e.what();
         return 0;

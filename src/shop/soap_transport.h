@@ -28,11 +28,16 @@ public:
         : body_(body), suffix_(std::move(suffix)) {}
     std::size_t read(char* buffer, std::size_t size) override;
     std::size_t sizeHint() const override { return body_.sizeHint(); }
+    bool lends() const override { return body_.lends(); }
+    std::size_t lend(const platform::LentPieceTaker& take) override;
 
     // Why the body ended early; empty when it came whole.
     const std::string& cutOff() const { return cutOff_; }
 
 private:
+    // Runs a read of the body with its failures turned as described above.
+    std::size_t passFailures(const std::function<std::size_t()>& read);
+
     platform::InputStream& body_;
     std::string suffix_;
     std::string cutOff_;

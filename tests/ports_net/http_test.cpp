@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "common/error.h"
 #include "platform/http.h"
@@ -27,6 +28,38 @@ std::string readBody(HttpResponse& response, std::size_t pieceSize = 4096) {
         body.append(piece, 0, count);
     }
     return body;
+}
+
+// The body taken as lent pieces into body; every third piece stops the lending, and a small read
+// follows before the lending goes on.
+void lendBody(HttpResponse& response, std::string& body) {
+    int pieces = 0;
+    bool stopped = false;
+    const LentPieceTaker take = [&](std::string_view piece) {
+        body.append(piece);
+        stopped = ++pieces % 3 == 0;
+        return !stopped;
+    };
+    char small[100];
+    while (response.lend(take) > 0) {
+        if (stopped) {
+            body.append(small, response.read(small, sizeof small));
+        }
+    }
+}
+
+enum class Reading { Read, Lend };
+
+// The body read the one way or the other into body.
+void takeBody(HttpResponse& response, Reading reading, std::string& body) {
+    if (reading == Reading::Lend) {
+        lendBody(response, body);
+        return;
+    }
+    char piece[256];
+    while (const std::size_t count = response.read(piece, sizeof piece)) {
+        body.append(piece, count);
+    }
 }
 
 // "127.0.0.1:<port>" of an "http://127.0.0.1:<port>" base address.
@@ -130,6 +163,21 @@ TEST_F(HttpContract, LargeBodyStreamsCompleteInSmallReads) {
     EXPECT_EQ(total, size);
 }
 
+// Lent pieces, mixed with reads, are the body as read; with or without an announced length.
+TEST_F(HttpContract, LentBodyIsTheBodyRead) {
+    const std::size_t size = 5 * 1024 * 1024 + 17;
+    for (const std::string chunked : {"", "&chunked=1"}) {
+        SCOPED_TRACE(chunked);
+        auto response = httpSend(get(url("/big?bytes=" + std::to_string(size) + chunked)), quick());
+        std::string body;
+        lendBody(*response, body);
+        ASSERT_EQ(body.size(), size);
+        for (std::size_t i = 0; i < size; ++i) {
+            ASSERT_EQ(body[i], static_cast<char>('a' + i % 26)) << "at " << i;
+        }
+    }
+}
+
 TEST_F(HttpContract, SlowHeadersWithinTheLimitArrive) {
     auto response = httpSend(get(url("/slow?ms=400")), quick(5000));
     EXPECT_EQ(readBody(*response), "slow");
@@ -160,30 +208,30 @@ TEST_F(HttpContract, StalledBodyTimesOutWhileReading) {
 }
 
 // However the body is cut below the XML (fewer bytes than announced, a reset in the middle, a
-// broken chunk), reading it ends in the cut-off error, and stays failed.
+// broken chunk), reading or lending it ends in the cut-off error, and stays failed.
 TEST_F(HttpContract, BodyCutOffInAnyWayIsACutOffError) {
-    for (const std::string path : {"/truncated", "/reset", "/brokenchunk"}) {
-        SCOPED_TRACE(path);
-        if (path == "/brokenchunk" && runsUnderWine()) {
-            // Wine's WinHTTP ends a chunked body at a malformed chunk as if it were complete;
-            // Windows reports ERROR_WINHTTP_INVALID_SERVER_RESPONSE. The SOAP layer still sees
-            // the unclosed elements of such a body.
-            continue;
-        }
-        auto response = httpSend(get(url(path)), quick());
-        EXPECT_EQ(response->status(), 200);
-        std::string body;
-        char piece[256];
-        try {
-            while (const std::size_t count = response->read(piece, sizeof piece)) {
-                body.append(piece, count);
+    for (const Reading reading : {Reading::Read, Reading::Lend}) {
+        for (const std::string path : {"/truncated", "/reset", "/brokenchunk"}) {
+            SCOPED_TRACE(path + (reading == Reading::Lend ? " lent" : " read"));
+            if (path == "/brokenchunk" && runsUnderWine()) {
+                // Wine's WinHTTP ends a chunked body at a malformed chunk as if it were
+                // complete; Windows reports ERROR_WINHTTP_INVALID_SERVER_RESPONSE. The SOAP
+                // layer still sees the unclosed elements of such a body.
+                continue;
             }
-            ADD_FAILURE() << "cut-off body accepted after " << body.size() << " bytes";
-        } catch (const HttpCutOffError& error) {
-            EXPECT_NE(std::string(error.what()), "");
+            auto response = httpSend(get(url(path)), quick());
+            EXPECT_EQ(response->status(), 200);
+            std::string body;
+            try {
+                takeBody(*response, reading, body);
+                ADD_FAILURE() << "cut-off body accepted after " << body.size() << " bytes";
+            } catch (const HttpCutOffError& error) {
+                EXPECT_NE(std::string(error.what()), "");
+            }
+            EXPECT_LE(body.size(), 100u);
+            char piece[256];
+            EXPECT_THROW(response->read(piece, sizeof piece), HttpCutOffError);
         }
-        EXPECT_LE(body.size(), 100u);
-        EXPECT_THROW(response->read(piece, sizeof piece), HttpCutOffError);
     }
 }
 
@@ -204,8 +252,11 @@ TEST_F(HttpContract, AnswersBeyondTheSizeLimitAreRefused) {
     HttpOptions options = quick();
     options.maxBodyBytes = 100000;
     EXPECT_THROW(httpSend(get(url("/big?bytes=100001")), options), HttpTooLargeError);
-    auto chunked = httpSend(get(url("/big?bytes=300000&chunked=1")), options);
-    EXPECT_THROW(readBody(*chunked), HttpTooLargeError);
+    for (const Reading reading : {Reading::Read, Reading::Lend}) {
+        auto chunked = httpSend(get(url("/big?bytes=300000&chunked=1")), options);
+        std::string body;
+        EXPECT_THROW(takeBody(*chunked, reading, body), HttpTooLargeError);
+    }
     auto exact = httpSend(get(url("/big?bytes=100000&chunked=1")), options);
     EXPECT_EQ(readBody(*exact).size(), 100000u);
 }

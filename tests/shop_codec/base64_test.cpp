@@ -43,6 +43,40 @@ TEST(Base64Test, MalformedTextIsRefused) {
     }
 }
 
+// A run ends at the first "<" or "&", also inside a group, whose first characters then wait for
+// the text after the markup; a fault before the end is still refused.
+TEST(Base64Test, RunEndsAtMarkupOrReference) {
+    const std::string wide = base64Encode(bytesOf(std::string(300, 'x')));
+    struct Case {
+        std::string text;
+        std::size_t end;
+        std::string rest;
+        std::string decoded;
+    };
+    const Case cases[] = {
+        {"Zm9v<b>", 4, "", "foo"},
+        {"Zm9vYm&#70;y", 6, "Fy", "foobar"},
+        {"Zm9v\r\nYmFy", 10, "", "foobar"},
+        {"Zg==<x/>", 4, "", "f"},
+        {wide + "</e>", wide.size(), "", std::string(300, 'x')},
+        {wide.substr(0, 201) + "&" + wide.substr(201), 201, wide.substr(201),
+         std::string(300, 'x')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ByteArray out;
+        Base64Decoder decoder(out);
+        EXPECT_EQ(decoder.feedRun(c.text), c.end);
+        EXPECT_EQ(base64RunEnd(c.text), c.end);
+        decoder.feed(c.rest);
+        decoder.finish();
+        EXPECT_EQ(out, bytesOf(c.decoded));
+    }
+    ByteArray out;
+    Base64Decoder decoder(out);
+    EXPECT_THROW(decoder.feedRun("Zm9v!<b>"), KvaError);
+}
+
 // Every byte value in the last place of a group: the 64 letters of the alphabet give their
 // sextet, "=" ends the group early, anything else is refused.
 TEST(Base64Test, OnlyTheAlphabetAndPaddingAreTaken) {

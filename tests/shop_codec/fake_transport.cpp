@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string_view>
 
 #include "common/error.h"
 
@@ -18,21 +19,46 @@ public:
     }
     std::size_t read(char* buffer, std::size_t size) override {
         std::size_t count = std::min({size, answer_.chunk, answer_.body.size() - position_});
-        if (count == 0 && !answer_.cutOff.empty()) {
-            throw platform::HttpCutOffError(answer_.cutOff);
-        }
-        if (count == 0 && !answer_.tooLarge.empty()) {
-            throw platform::HttpTooLargeError(answer_.tooLarge);
-        }
-        if (count == 0 && answer_.outOfMemory) {
-            throw std::bad_alloc();
+        if (count == 0) {
+            raiseEnd();
         }
         std::memcpy(buffer, answer_.body.data() + position_, count);
         position_ += count;
         return count;
     }
+    bool lends() const override { return answer_.lends; }
+    // Up to three pieces of the chunk size at a time, as a transfer hands over what arrived.
+    std::size_t lend(const platform::LentPieceTaker& take) override {
+        std::size_t lent = 0;
+        for (int piece = 0; piece < 3 && position_ < answer_.body.size(); ++piece) {
+            const std::size_t count = std::min(answer_.chunk, answer_.body.size() - position_);
+            const std::string_view lentPiece(answer_.body.data() + position_, count);
+            position_ += count;
+            lent += count;
+            if (!take(lentPiece)) {
+                break;
+            }
+        }
+        if (lent == 0) {
+            raiseEnd();
+        }
+        return lent;
+    }
 
 private:
+    // How the body ends once handed out.
+    void raiseEnd() const {
+        if (!answer_.cutOff.empty()) {
+            throw platform::HttpCutOffError(answer_.cutOff);
+        }
+        if (!answer_.tooLarge.empty()) {
+            throw platform::HttpTooLargeError(answer_.tooLarge);
+        }
+        if (answer_.outOfMemory) {
+            throw std::bad_alloc();
+        }
+    }
+
     CannedAnswer answer_;
     std::size_t position_ = 0;
 };

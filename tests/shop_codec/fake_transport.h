@@ -21,6 +21,8 @@ struct CannedAnswer {
     std::string cutOff;
     std::string tooLarge;
     bool outOfMemory = false;
+    // Whether the body lends its pieces (as the Linux transfer does) instead of copying them.
+    bool lends = false;
 };
 
 class FakeTransport : public HttpTransport {

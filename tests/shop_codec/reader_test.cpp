@@ -16,8 +16,10 @@ using ::testing::StartsWith;
 class ReaderTest : public ::testing::Test {
 protected:
     void answer(std::string body, int status = 200, std::string contentType = "text/xml",
-                std::size_t chunk = 4096) {
-        transport->answers.push_back({status, std::move(contentType), std::move(body), chunk});
+                std::size_t chunk = 4096, bool lends = false) {
+        CannedAnswer canned{status, std::move(contentType), std::move(body), chunk};
+        canned.lends = lends;
+        transport->answers.push_back(std::move(canned));
     }
     // The message of the error the call raises (empty when it raises none).
     template <typename Call> std::string errorOf(Call call) {
@@ -379,14 +381,16 @@ TEST_F(ReaderTest, LargeBase64DecodedAlongsideTheParser) {
         {"child element after the text", text + "<x/>",
          "Das Element \"return\" der Antwort enthält das unerwartete Element \"x\"."},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        answer(response("getPdfNachweis", "<return>" + c.content + "</return>"), 200, "text/xml",
-               65536);
-        if (c.error.empty()) {
-            EXPECT_EQ(proxy->getPdfNachweis(bd, "t", "", true), bytes);
-        } else {
-            EXPECT_EQ(errorOf([&] { proxy->getPdfNachweis(bd, "t", "", true); }), c.error);
+    for (const bool lends : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (lends ? ", lent" : ", read"));
+            answer(response("getPdfNachweis", "<return>" + c.content + "</return>"), 200,
+                   "text/xml", 65536, lends);
+            if (c.error.empty()) {
+                EXPECT_EQ(proxy->getPdfNachweis(bd, "t", "", true), bytes);
+            } else {
+                EXPECT_EQ(errorOf([&] { proxy->getPdfNachweis(bd, "t", "", true); }), c.error);
+            }
         }
     }
 }
@@ -436,37 +440,61 @@ TEST_F(ReaderTest, LargeBase64BesideAnyMarkupIsReadAsTheParserReadsIt) {
         {"line breaks", "", "<ergebnis>\r\n",
          text.substr(0, 200000) + "\r\n  " + text.substr(200000) + "\n", 65536},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        answer(response("getErgebnis", "<return><status>OK</status><aktualitaet>" + lookalike +
-                                           "</aktualitaet>" + c.beforeErgebnis + c.ergebnisTag +
-                                           c.ergebnisText + "</ergebnis><report>" + reportText +
-                                           "</report></return>"),
-               200, "text/xml", c.chunk);
-        const auto karte = proxy->getErgebnis(bd, "t", "z", "PNG");
-        ASSERT_TRUE(karte && karte->ergebnis && karte->report && karte->aktualitaet);
-        EXPECT_EQ(*karte->aktualitaet, lookalike);
-        EXPECT_TRUE(*karte->ergebnis == product);
-        EXPECT_TRUE(*karte->report == report);
+    for (const bool lends : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (lends ? ", lent" : ", read"));
+            answer(response("getErgebnis", "<return><status>OK</status><aktualitaet>" + lookalike +
+                                               "</aktualitaet>" + c.beforeErgebnis + c.ergebnisTag +
+                                               c.ergebnisText + "</ergebnis><report>" + reportText +
+                                               "</report></return>"),
+                   200, "text/xml", c.chunk, lends);
+            const auto karte = proxy->getErgebnis(bd, "t", "z", "PNG");
+            ASSERT_TRUE(karte && karte->ergebnis && karte->report && karte->aktualitaet);
+            EXPECT_EQ(*karte->aktualitaet, lookalike);
+            EXPECT_TRUE(*karte->ergebnis == product);
+            EXPECT_TRUE(*karte->report == report);
+        }
     }
 }
 
 // An answer cut in the middle of large base64 text, in its XML or below it, names the elements
-// it left open.
+// it left open; one that ends there past the size limit or out of memory says so.
 TEST_F(ReaderTest, AnswerCutInsideLargeBase64NamesTheOpenElements) {
-    const std::string text = base64Encode(ByteArray(900000, 0x5A));
+    const std::string text = base64Encode(ByteArray(3000000, 0x5A));
     const std::string full =
         response("getErgebnis", "<return><ergebnis>" + text + "</ergebnis></return>");
     const std::string cut = full.substr(0, full.size() / 2);
     const std::string open = "Die folgenden Tags wurden nicht geschlossen: Envelope, Body, "
                              "getErgebnisResponse, return, ergebnis";
-    answer(cut, 200, "text/xml", 65536);
-    EXPECT_EQ(errorOf([&] { proxy->getErgebnis(bd, "t", "z", "PNG"); }), open);
-    CannedAnswer belowXml{200, "text/xml", cut, 65536};
-    belowXml.cutOff = "Verbindung unterbrochen";
-    transport->answers.push_back(belowXml);
-    EXPECT_EQ(errorOf([&] { proxy->getErgebnis(bd, "t", "z", "PNG"); }),
-              open + " (Verbindung unterbrochen)");
+    const std::string limit = "Die Antwort des Servers ist größer als die erlaubten 2 MB";
+    struct Case {
+        const char* name;
+        std::string cutOff;
+        std::string tooLarge;
+        bool outOfMemory;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"cut in the XML", "", "", false, open},
+        {"cut below the XML", "Verbindung unterbrochen", "", false,
+         open + " (Verbindung unterbrochen)"},
+        {"past the size limit", "", limit, false, limit},
+        {"out of memory", "", "", true,
+         "Für die Antwort des Shops reicht der Arbeitsspeicher nicht aus. Bitte schließen Sie "
+         "andere Programme und versuchen Sie es erneut."},
+    };
+    for (const bool lends : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (lends ? ", lent" : ", read"));
+            CannedAnswer ending{200, "text/xml", cut, 65536};
+            ending.cutOff = c.cutOff;
+            ending.tooLarge = c.tooLarge;
+            ending.outOfMemory = c.outOfMemory;
+            ending.lends = lends;
+            transport->answers.push_back(ending);
+            EXPECT_EQ(errorOf([&] { proxy->getErgebnis(bd, "t", "z", "PNG"); }), c.expected);
+        }
+    }
 }
 
 } // namespace

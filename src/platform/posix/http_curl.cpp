@@ -1,7 +1,8 @@
 // HTTP(S) exchanges on libcurl's multi interface, driven from the caller's thread: send pumps
 // until the headers are in, read() pumps until the next piece of the body is in. The body is
-// held back by pausing the transfer, so memory stays at one small buffer. The multi handle of a
-// session keeps its connections alive, so the exchanges of a session share them.
+// held back by pausing the transfer, so memory stays at one small buffer; lend() hands the pieces
+// to the reader where curl received them. The multi handle of a session keeps its connections
+// alive, so the exchanges of a session share them.
 #include <curl/curl.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
@@ -10,10 +11,12 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <limits>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -192,24 +195,7 @@ public:
         if (size == 0) {
             return 0;
         }
-        Clock::time_point waitStart = Clock::now();
-        while (offset_ == body_.size() && !finished_) {
-            if (paused_) {
-                paused_ = false;
-                body_.clear();
-                offset_ = 0;
-                const CURLcode code = curl_easy_pause(easy_, CURLPAUSE_CONT);
-                if (code != CURLE_OK) {
-                    throw KvaError("HTTP-Fehler bei " + target_ + ": " + curl_easy_strerror(code));
-                }
-                continue;
-            }
-            if (Clock::now() - waitStart >= receiveTimeout_) {
-                throw KvaError(kTimeoutText);
-            }
-            checkDeadline();
-            pump([this] { return offset_ < body_.size(); });
-        }
+        awaitBody([this] { return offset_ < body_.size(); });
         if (offset_ == body_.size()) {
             raiseBodyError();
             return 0;
@@ -218,6 +204,35 @@ public:
         std::memcpy(buffer, body_.data() + offset_, count);
         offset_ += count;
         return count;
+    }
+
+    bool lends() const override { return true; }
+
+    // What waits in the buffer goes first; after it the write callback hands what curl receives
+    // straight to take, for as long as take goes on, during the pump in which bytes arrive.
+    std::size_t lend(const LentPieceTaker& take) override {
+        if (offset_ < body_.size()) {
+            const std::string_view waiting(body_.data() + offset_, body_.size() - offset_);
+            offset_ = body_.size();
+            take(waiting);
+            return waiting.size();
+        }
+        lent_ = 0;
+        taker_ = &take;
+        try {
+            awaitBody([this] { return lent_ > 0; });
+        } catch (...) {
+            taker_ = nullptr;
+            throw;
+        }
+        taker_ = nullptr;
+        if (takeFailure_) {
+            std::rethrow_exception(std::exchange(takeFailure_, nullptr));
+        }
+        if (lent_ == 0) {
+            raiseBodyError();
+        }
+        return lent_;
     }
 
 private:
@@ -312,6 +327,29 @@ private:
                (curl_easy_getinfo(easy_, CURLINFO_PRETRANSFER_TIME_T, &pretransferTime) ==
                     CURLE_OK &&
                 pretransferTime > 0);
+    }
+
+    // Lets curl work until ready() or the end of the transfer; a paused transfer goes on once
+    // its buffer is read. Raises on a time-out or the deadline.
+    template <typename Ready> void awaitBody(Ready ready) {
+        const Clock::time_point waitStart = Clock::now();
+        while (!ready() && !finished_) {
+            if (paused_ && offset_ == body_.size()) {
+                paused_ = false;
+                body_.clear();
+                offset_ = 0;
+                const CURLcode code = curl_easy_pause(easy_, CURLPAUSE_CONT);
+                if (code != CURLE_OK) {
+                    throw KvaError("HTTP-Fehler bei " + target_ + ": " + curl_easy_strerror(code));
+                }
+                continue;
+            }
+            if (Clock::now() - waitStart >= receiveTimeout_) {
+                throw KvaError(kTimeoutText);
+            }
+            checkDeadline();
+            pump(ready);
+        }
     }
 
     // Lets curl do what it can; when that did not bring what the caller waits for, waits a
@@ -463,7 +501,7 @@ private:
 
     static std::size_t onBody(char* data, std::size_t, std::size_t length, void* context) {
         auto& self = *static_cast<CurlResponse*>(context);
-        if (self.body_.size() - self.offset_ >= kBodyBufferLimit) {
+        if (self.taker_ == nullptr && self.body_.size() - self.offset_ >= kBodyBufferLimit) {
             self.paused_ = true;
             return CURL_WRITEFUNC_PAUSE;
         }
@@ -471,6 +509,9 @@ private:
         if (self.received_ > self.maxBodyBytes_) {
             self.tooLarge_ = true;
             return 0;
+        }
+        if (self.taker_ != nullptr) {
+            return self.lendPiece(data, length);
         }
         try {
             // What was read leaves the buffer once it is all read or half of it, so bytes
@@ -482,6 +523,23 @@ private:
             self.body_.append(data, length);
             return length;
         } catch (...) {
+            return 0;
+        }
+    }
+
+    // A piece curl received, handed to the lending reader where it lies; once the reader stops,
+    // the callback buffers again. A failure of the reader aborts the transfer and is raised
+    // after curl has returned.
+    std::size_t lendPiece(char* data, std::size_t length) {
+        lent_ += length;
+        try {
+            if (!(*taker_)(std::string_view(data, length))) {
+                taker_ = nullptr;
+            }
+            return length;
+        } catch (...) {
+            takeFailure_ = std::current_exception();
+            taker_ = nullptr;
             return 0;
         }
     }
@@ -510,6 +568,10 @@ private:
     bool tooLarge_ = false;
     bool paused_ = false;
     bool finished_ = false;
+    // The lending reader while lend waits, the bytes it was handed, and its failure.
+    const LentPieceTaker* taker_ = nullptr;
+    std::size_t lent_ = 0;
+    std::exception_ptr takeFailure_;
     CURLcode result_ = CURLE_OK;
 };
 
