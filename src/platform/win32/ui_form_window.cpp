@@ -40,14 +40,14 @@ std::string textOf(HWND window) {
     return text;
 }
 
-HFONT createFont(const ui::FontSpec& spec, int dpi, bool underline) {
+HFONT createFont(const ui::FontSpec& wanted, int dpi, bool underline) {
     LOGFONTW font{};
-    font.lfHeight = -MulDiv(spec.pointSize, dpi, 72);
+    font.lfHeight = -MulDiv(wanted.pointSize, dpi, 72);
     font.lfWeight = FW_NORMAL;
     font.lfUnderline = underline ? TRUE : FALSE;
     font.lfCharSet = DEFAULT_CHARSET;
     font.lfQuality = DEFAULT_QUALITY;
-    const std::wstring name = widen(spec.name);
+    const std::wstring name = widen(wanted.name);
     lstrcpynW(font.lfFaceName, name.c_str(), LF_FACESIZE);
     return CreateFontIndirectW(&font);
 }
