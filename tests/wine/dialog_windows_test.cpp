@@ -25,6 +25,7 @@
 #include "loop_script.h"
 #include "platform/ui_default.h"
 #include "platform/win32/ui_backend_win32.h"
+#include "screen_dpi.h"
 #include "screenshot.h"
 #include "ui/progress_window.h"
 
@@ -33,17 +34,6 @@ namespace {
 
 using ui::ControlKind;
 using ui::ModalResult;
-
-int systemDpi() {
-    const HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-    return dpi;
-}
-
-int scaled(int value) {
-    return MulDiv(value, systemDpi(), 96);
-}
 
 // A dialog of the system, opened with the data its layout is shown with.
 struct Opened {

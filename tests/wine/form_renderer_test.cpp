@@ -11,6 +11,7 @@
 #include <string>
 
 #include "common/error.h"
+#include "screen_dpi.h"
 
 #include "dialog_clicker.h"
 #include "host_window.h"
@@ -23,17 +24,6 @@ namespace kva::wine {
 namespace {
 
 using ui::ControlKind;
-
-int systemDpi() {
-    const HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-    return dpi;
-}
-
-int scaled(int value) {
-    return MulDiv(value, systemDpi(), 96);
-}
 
 std::wstring classOf(HWND window) {
     wchar_t name[64] = {};

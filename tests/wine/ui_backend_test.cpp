@@ -9,17 +9,11 @@
 #include "host_window.h"
 #include "platform/ui_default.h"
 #include "platform/win32/ui_backend_win32.h"
+#include "screen_dpi.h"
 #include "ui/progress_window.h"
 
 namespace kva::wine {
 namespace {
-
-int scaled(int value) {
-    const HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-    return MulDiv(value, dpi, 96);
-}
 
 ui::Form progressForm() {
     ui::Form form;
