@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "common/error.h"
-#include "platform/input_stream.h"
+#include "ports/input_stream.h"
 #include "shop/base64.h"
 #include "shop/record_codec.h"
 #include "shop/soap_response.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "common/error.h"
-#include "platform/memory_stream.h"
+#include "ports/memory_stream.h"
 #include "shop/record_codec.h"
 #include "shop/soap_response.h"
 

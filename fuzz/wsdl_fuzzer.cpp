@@ -4,7 +4,7 @@
 #include <string>
 
 #include "common/error.h"
-#include "platform/memory_stream.h"
+#include "ports/memory_stream.h"
 #include "shop/wsdl_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -1,7 +1,7 @@
 #include "common/ini_file.h"
 
 #include "common/text.h"
-#include "platform/files.h"
+#include "ports/files.h"
 
 namespace kva {
 

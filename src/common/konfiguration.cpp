@@ -1,8 +1,8 @@
 #include "common/konfiguration.h"
 
 #include "common/ini_file.h"
-#include "platform/environment.h"
-#include "platform/files.h"
+#include "ports/environment.h"
+#include "ports/files.h"
 
 namespace kva {
 

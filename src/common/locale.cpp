@@ -7,7 +7,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "platform/locale_settings.h"
+#include "ports/locale_settings.h"
 
 namespace kva {
 namespace {

@@ -4,7 +4,7 @@
 // are made. All come from "kva_config.ini", section "kva_web", with built-in defaults.
 #include <string>
 
-#include "platform/http.h"
+#include "ports/http.h"
 
 namespace kva {
 

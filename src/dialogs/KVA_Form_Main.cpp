@@ -10,7 +10,7 @@
 #include "common/error.h"
 #include "common/text.h"
 #include "logging/nxLogging.h"
-#include "platform/environment.h"
+#include "ports/environment.h"
 #include "ui/backend.h"
 
 namespace kva::dialogs {

@@ -2,7 +2,7 @@
 
 #include "common/error.h"
 #include "logging/nxLogging.h"
-#include "platform/shell.h"
+#include "ports/shell.h"
 #include "ui/backend.h"
 
 namespace kva::dialogs {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/environment.h"
+#include "ports/environment.h"
 
 namespace kva::hostdb {
 namespace {

@@ -4,8 +4,8 @@
 #include "hostdb/dm_datenbank.h"
 #include "hostdb/umwandlung.h"
 #include "logging/nxLogging.h"
-#include "platform/files.h"
-#include "platform/registry.h"
+#include "ports/files.h"
+#include "ports/registry.h"
 
 namespace kva::hostdb {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "hostdb/isc_api.h"
-#include "platform/dynamic_library.h"
+#include "ports/dynamic_library.h"
 
 namespace kva::hostdb {
 

@@ -6,7 +6,7 @@
 #include "hostdb/dm_datenbank_bexo.h"
 #include "library/guarded_steps.h"
 #include "logging/nxLogging.h"
-#include "platform/host.h"
+#include "ports/host.h"
 #include "ui/animation_thread.h"
 #include "ui/backend.h"
 #include "ui/progress_references.h"

@@ -10,7 +10,7 @@
 #include "common/text.h"
 #include "library/host_strings.h"
 #include "logging/nxLogging.h"
-#include "platform/host.h"
+#include "ports/host.h"
 
 namespace kva::library {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "common/text.h"
-#include "platform/environment.h"
+#include "ports/environment.h"
 
 namespace kva::library {
 

@@ -1,6 +1,6 @@
 #include "logging/nx_appender_file.h"
 
-#include "platform/files.h"
+#include "ports/files.h"
 
 namespace kva::logging {
 

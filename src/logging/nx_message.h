@@ -3,7 +3,7 @@
 #include <string>
 
 #include "logging/nxLogging.h"
-#include "platform/environment.h"
+#include "ports/environment.h"
 
 namespace kva::logging {
 

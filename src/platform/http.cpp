@@ -1,5 +1,5 @@
 // What both implementations of the Http port share.
-#include "platform/http.h"
+#include "ports/http.h"
 
 namespace kva::platform {
 namespace {

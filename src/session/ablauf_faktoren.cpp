@@ -6,7 +6,7 @@
 #include "hostdb/dm_datenbank.h"
 #include "hostdb/dm_datenbank_bexo.h"
 #include "logging/nxLogging.h"
-#include "platform/environment.h"
+#include "ports/environment.h"
 #include "session/KVA_Class.h"
 #include "session/zahlen.h"
 #include "shop/UnitMarktdatenClient.h"

@@ -1,7 +1,7 @@
 #include "session/ansi_text255.h"
 
 #include "common/text.h"
-#include "platform/environment.h"
+#include "ports/environment.h"
 
 namespace kva::session {
 

@@ -4,7 +4,7 @@
 #include "common/locale.h"
 #include "hostdb/datum_text.h"
 #include "hostdb/umwandlung.h"
-#include "platform/files.h"
+#include "ports/files.h"
 #include "session/karten_meldungen.h"
 #include "ui/backend.h"
 

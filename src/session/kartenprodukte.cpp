@@ -5,7 +5,7 @@
 #include "common/text.h"
 #include "dialogs/KVA_Form_Main.h"
 #include "logging/nxLogging.h"
-#include "platform/crypto.h"
+#include "ports/crypto.h"
 #include "session/KVA_Class.h"
 #include "session/berichtsordner.h"
 #include "session/karten_meldungen.h"

@@ -1,6 +1,6 @@
 // Opening a stored receipt with the program the system associates with PDF files.
-#include "platform/files.h"
-#include "platform/shell.h"
+#include "ports/files.h"
+#include "ports/shell.h"
 #include "session/KVA_Class.h"
 #include "ui/backend.h"
 

@@ -1,7 +1,7 @@
 #include <exception>
 
 #include "logging/nxLogging.h"
-#include "platform/registry.h"
+#include "ports/registry.h"
 #include "session/KVA_Class.h"
 
 namespace kva::session {

@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/http.h"
+#include "ports/http.h"
 #include "shop/shop_enums.h"
 #include "shop/shop_records.h"
 

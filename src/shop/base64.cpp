@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "common/error.h"
-#include "platform/memory_advice.h"
+#include "ports/memory_advice.h"
 #include "shop/base64_wide.h"
 
 namespace kva::shop {

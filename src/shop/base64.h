@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/memory_advice.h"
+#include "ports/memory_advice.h"
 #include "shop/byte_array.h"
 
 namespace kva::shop {

@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/input_stream.h"
+#include "ports/input_stream.h"
 
 namespace kva::shop {
 

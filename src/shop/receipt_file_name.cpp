@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "common/text.h"
-#include "platform/crypto.h"
-#include "platform/files.h"
+#include "ports/crypto.h"
+#include "ports/files.h"
 
 namespace kva::shop {
 

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "common/error.h"
-#include "platform/files.h"
+#include "ports/files.h"
 #include "shop/receipt_file_name.h"
 
 namespace kva::shop {

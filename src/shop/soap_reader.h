@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/xml_reader.h"
+#include "ports/xml_reader.h"
 #include "shop/byte_array.h"
 
 namespace kva::shop {

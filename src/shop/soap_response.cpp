@@ -1,7 +1,7 @@
 #include "shop/soap_response.h"
 
 #include "common/error.h"
-#include "platform/http.h"
+#include "ports/http.h"
 #include "shop/base64_run_bypass.h"
 #include "shop/soap_transport.h"
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/input_stream.h"
+#include "ports/input_stream.h"
 #include "shop/soap_reader.h"
 
 namespace kva::shop {

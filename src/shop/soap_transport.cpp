@@ -5,7 +5,7 @@
 
 #include "common/text.h"
 #include "common/web_einstellungen.h"
-#include "platform/http.h"
+#include "ports/http.h"
 #include "shop/WebShopAbrechnungWSService.h"
 #include "shop/soap_reader.h"
 

@@ -2,7 +2,7 @@
 // Finds the endpoint of one port of one service in a service description (WSDL 1.1).
 #include <string>
 
-#include "platform/input_stream.h"
+#include "ports/input_stream.h"
 
 namespace kva::shop {
 

@@ -13,7 +13,7 @@
 #include "library/host_out_values.h"
 #include "library/host_strings.h"
 #include "library/offline_meldung.h"
-#include "platform/host.h"
+#include "ports/host.h"
 
 using namespace kva::library;
 

@@ -8,7 +8,7 @@
 #include "db_fixture.h"
 #include "hostdb/datum_text.h"
 #include "hostdb/dm_datenbank.h"
-#include "platform/registry.h"
+#include "ports/registry.h"
 
 using namespace kva::hostdb;
 using kva::testing::DbFixture;

@@ -11,8 +11,8 @@
 #include "logging/nxLogging.h"
 #include "logging/nx_formater.h"
 #include "logging/nx_logger.h"
-#include "platform/environment.h"
-#include "platform/files.h"
+#include "ports/environment.h"
+#include "ports/files.h"
 #include "test_folders.h"
 
 #ifndef _WIN32

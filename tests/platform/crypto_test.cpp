@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/crypto.h"
+#include "ports/crypto.h"
 
 namespace kva::platform {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "common/error.h"
-#include "platform/dynamic_library.h"
-#include "platform/files.h"
+#include "ports/dynamic_library.h"
+#include "ports/files.h"
 #include "test_folders.h"
 
 namespace kva::platform {

@@ -2,9 +2,9 @@
 
 #include <thread>
 
-#include "platform/environment.h"
-#include "platform/files.h"
-#include "platform/locale_settings.h"
+#include "ports/environment.h"
+#include "ports/files.h"
+#include "ports/locale_settings.h"
 #include "test_folders.h"
 
 namespace kva::platform {

@@ -3,7 +3,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/files.h"
+#include "ports/files.h"
 #include "test_folders.h"
 
 #ifndef _WIN32

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/host.h"
+#include "ports/host.h"
 
 namespace kva::platform::host {
 namespace {

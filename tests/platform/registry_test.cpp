@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "common/error.h"
-#include "platform/registry.h"
+#include "ports/registry.h"
 #include "test_folders.h"
 
 namespace kva::platform::registry {

@@ -6,8 +6,8 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/files.h"
-#include "platform/shell.h"
+#include "ports/files.h"
+#include "ports/shell.h"
 #include "test_folders.h"
 
 namespace kva::platform {

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "common/error.h"
-#include "platform/http.h"
+#include "ports/http.h"
 #include "runs_under_wine.h"
 
 namespace kva::platform {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "common/error.h"
-#include "platform/memory_stream.h"
-#include "platform/xml_reader.h"
+#include "ports/memory_stream.h"
+#include "ports/xml_reader.h"
 #include "runs_under_wine.h"
 
 namespace kva::platform {

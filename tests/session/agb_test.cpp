@@ -8,9 +8,9 @@
 
 #include "common/error.h"
 #include "dialogs/agb.h"
-#include "platform/crypto.h"
-#include "platform/http.h"
-#include "platform/registry.h"
+#include "ports/crypto.h"
+#include "ports/http.h"
+#include "ports/registry.h"
 #include "session/KVA_Class.h"
 #include "session/agb.h"
 #include "shop_sim_process.h"

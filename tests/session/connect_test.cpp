@@ -10,7 +10,7 @@
 #include "hostdb/dm_datenbank.h"
 #include "hostdb/dm_datenbank_bexo.h"
 #include "hostdb/test_database.h"
-#include "platform/registry.h"
+#include "ports/registry.h"
 #include "session/KVA_Class.h"
 #include "session/meldungen.h"
 #include "shop/UnitMarktdatenClient.h"

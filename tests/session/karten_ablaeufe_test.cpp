@@ -2,7 +2,7 @@
 // embedded job database, the shop simulator on loopback and the headless user.
 #include "common/error.h"
 #include "karten_fixture.h"
-#include "platform/crypto.h"
+#include "ports/crypto.h"
 
 using kva::testing::Json;
 using kva::ui::Form;

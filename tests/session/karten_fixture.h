@@ -14,7 +14,7 @@
 #include "hostdb/db_value.h"
 #include "hostdb/dm_datenbank.h"
 #include "hostdb/test_database.h"
-#include "platform/registry.h"
+#include "ports/registry.h"
 #include "session/KVA_Class.h"
 #include "session/download_wiederholungen.h"
 #include "shop_sim_process.h"

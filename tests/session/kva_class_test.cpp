@@ -6,7 +6,7 @@
 
 #include "common/error.h"
 #include "hostdb/dm_datenbank_bexo.h"
-#include "platform/registry.h"
+#include "ports/registry.h"
 #include "session/KVA_Class.h"
 #include "temp_folder.h"
 

@@ -2,8 +2,8 @@
 
 #include "common/error.h"
 #include "logging/nx_logger.h"
-#include "platform/files.h"
-#include "platform/registry.h"
+#include "ports/files.h"
+#include "ports/registry.h"
 #include "session/KVA_Class.h"
 #include "temp_folder.h"
 

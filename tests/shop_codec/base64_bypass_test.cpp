@@ -3,8 +3,8 @@
 // through the parser; the reader tests show the records are the same there.)
 #include <gtest/gtest.h>
 
-#include "platform/memory_stream.h"
-#include "platform/xml_reader.h"
+#include "ports/memory_stream.h"
+#include "ports/xml_reader.h"
 #include "shop/base64.h"
 #include "shop/base64_run_bypass.h"
 #include "shop/shop_records.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/error.h"
-#include "platform/memory_stream.h"
+#include "ports/memory_stream.h"
 #include "shop/wsdl_reader.h"
 
 namespace kva::shop {

@@ -1,7 +1,7 @@
 #include "escaped_error_catcher.h"
 
 #include "common/text.h"
-#include "platform/host.h"
+#include "ports/host.h"
 
 namespace kva::wine {
 

@@ -10,8 +10,8 @@
 #include <cstring>
 
 #include "escaped_error_catcher.h"
-#include "platform/host.h"
 #include "platform/win32/shared_memory_manager.h"
+#include "ports/host.h"
 #include "test_memory_manager.h"
 
 namespace kva::wine {

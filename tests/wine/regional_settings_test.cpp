@@ -3,8 +3,8 @@
 
 #include <windows.h>
 
-#include "platform/environment.h"
-#include "platform/locale_settings.h"
+#include "ports/environment.h"
+#include "ports/locale_settings.h"
 
 namespace kva::wine {
 namespace {

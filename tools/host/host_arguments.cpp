@@ -5,7 +5,7 @@
 
 #include "common/text.h"
 #include "host_memory.h"
-#include "platform/environment.h"
+#include "ports/environment.h"
 
 namespace korvana_host {
 

@@ -6,7 +6,7 @@
 #include <windows.h>
 
 #include "common/text.h"
-#include "platform/host.h"
+#include "ports/host.h"
 #endif
 
 namespace korvana_host {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "library/korvana_exports.h"
-#include "platform/host.h"
+#include "ports/host.h"
 
 extern "C" {
 

@@ -1,4 +1,4 @@
-#include "platform/crypto.h"
+#include "ports/crypto.h"
 
 #include <memory>
 #include <openssl/evp.h>

@@ -1,4 +1,4 @@
-#include "platform/dynamic_library.h"
+#include "ports/dynamic_library.h"
 
 #include <dlfcn.h>
 

@@ -1,4 +1,4 @@
-#include "platform/environment.h"
+#include "ports/environment.h"
 
 #include <chrono>
 #include <climits>

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "common/error.h"
-#include "platform/http.h"
+#include "ports/http.h"
 
 namespace kva::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/locale_settings.h"
+#include "ports/locale_settings.h"
 
 namespace kva::platform {
 

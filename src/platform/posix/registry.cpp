@@ -1,4 +1,4 @@
-#include "platform/registry.h"
+#include "ports/registry.h"
 
 #include "common/error.h"
 #include "common/text.h"

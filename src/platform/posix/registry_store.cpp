@@ -7,8 +7,8 @@
 
 #include "common/error.h"
 #include "common/text.h"
-#include "platform/environment.h"
-#include "platform/files.h"
+#include "ports/environment.h"
+#include "ports/files.h"
 
 namespace kva::platform::posix {
 

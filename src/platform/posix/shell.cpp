@@ -1,11 +1,11 @@
-#include "platform/shell.h"
+#include "ports/shell.h"
 
 #include <cstdlib>
 #include <fstream>
 
 #include "common/text.h"
-#include "platform/files.h"
 #include "platform/posix/process_spawn.h"
+#include "ports/files.h"
 
 namespace kva::platform {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "common/error.h"
-#include "platform/xml_reader.h"
+#include "ports/xml_reader.h"
 
 namespace kva::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/files.h"
+#include "ports/files.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "platform/host.h"
+#include "ports/host.h"
 
 #include <windows.h>
 

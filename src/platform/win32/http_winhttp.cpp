@@ -16,8 +16,8 @@
 #include "common/error.h"
 #include "common/locale.h"
 #include "common/text.h"
-#include "platform/http.h"
 #include "platform/win32/wide_text.h"
+#include "ports/http.h"
 
 namespace kva::platform {
 namespace {

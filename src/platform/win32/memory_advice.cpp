@@ -1,4 +1,4 @@
-#include "platform/memory_advice.h"
+#include "ports/memory_advice.h"
 
 namespace kva::platform {
 

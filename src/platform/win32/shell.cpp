@@ -1,4 +1,4 @@
-#include "platform/shell.h"
+#include "ports/shell.h"
 
 #include <windows.h>
 

@@ -16,7 +16,7 @@
 #include "common/error.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/xml_markup_lexer.h"
-#include "platform/xml_reader.h"
+#include "ports/xml_reader.h"
 
 namespace kva::platform {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "common/error.h"
 #include "common/text.h"
-#include "platform/files.h"
+#include "ports/files.h"
 #include "ui/headless/headless_backend.h"
 #include "ui/ui_names.h"
 

@@ -6,7 +6,7 @@
 #include "common/text.h"
 #include "common/web_einstellungen.h"
 #include "logging/nxLogging.h"
-#include "platform/http.h"
+#include "ports/http.h"
 
 namespace kva::ui::headless {
 

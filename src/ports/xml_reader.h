@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/input_stream.h"
+#include "ports/input_stream.h"
 
 namespace kva::platform {
 

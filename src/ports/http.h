@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/error.h"
-#include "platform/input_stream.h"
+#include "ports/input_stream.h"
 
 namespace kva::platform {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/input_stream.h"
+#include "ports/input_stream.h"
 
 namespace kva::platform {
 
