@@ -1,7 +1,7 @@
 // The DLL shows real windows: its form backend is installed while the library is loaded. The
 // Linux library keeps the headless backend, which the host stand-in configures.
 #ifdef _WIN32
-#include "platform/ui_default.h"
+#include "ui/win32/ui_default.h"
 
 namespace {
 

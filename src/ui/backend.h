@@ -1,6 +1,6 @@
 #pragma once
 // The UiBackend shows forms and message boxes. Implementations: headless (a scripted user, for
-// tests), console (a person at a terminal), Win32 (real windows, in src/platform/win32).
+// tests), console (a person at a terminal), Win32 (real windows, in src/ui/win32).
 #include <cstdint>
 #include <functional>
 #include <memory>

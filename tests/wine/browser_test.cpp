@@ -13,9 +13,9 @@
 #include "dialog_clicker.h"
 #include "host_window.h"
 #include "loop_script.h"
-#include "platform/win32/ui_backend_win32.h"
-#include "platform/win32/ui_browser_site.h"
-#include "platform/win32/ui_web_browser.h"
+#include "ui/win32/ui_backend_win32.h"
+#include "ui/win32/ui_browser_site.h"
+#include "ui/win32/ui_web_browser.h"
 
 namespace kva::wine {
 namespace {

@@ -23,11 +23,11 @@
 #include "dialogs/agb.h"
 #include "host_window.h"
 #include "loop_script.h"
-#include "platform/ui_default.h"
-#include "platform/win32/ui_backend_win32.h"
 #include "screen_dpi.h"
 #include "screenshot.h"
 #include "ui/progress_window.h"
+#include "ui/win32/ui_backend_win32.h"
+#include "ui/win32/ui_default.h"
 
 namespace kva::wine {
 namespace {

@@ -16,9 +16,9 @@
 #include "dialog_clicker.h"
 #include "host_window.h"
 #include "loop_script.h"
-#include "platform/win32/ui_backend_win32.h"
-#include "platform/win32/ui_window_classes.h"
 #include "screenshot.h"
+#include "ui/win32/ui_backend_win32.h"
+#include "ui/win32/ui_window_classes.h"
 
 namespace kva::wine {
 namespace {

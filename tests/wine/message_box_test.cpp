@@ -3,8 +3,8 @@
 
 #include "dialog_clicker.h"
 #include "host_window.h"
-#include "platform/win32/ui_message_box.h"
 #include "ui/backend.h"
+#include "ui/win32/ui_message_box.h"
 
 namespace kva::wine {
 namespace {

@@ -7,10 +7,10 @@
 #include "common/error.h"
 #include "dialog_clicker.h"
 #include "host_window.h"
-#include "platform/ui_default.h"
-#include "platform/win32/ui_backend_win32.h"
 #include "screen_dpi.h"
 #include "ui/progress_window.h"
+#include "ui/win32/ui_backend_win32.h"
+#include "ui/win32/ui_default.h"
 
 namespace kva::wine {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/win32/ui_gdi_canvas.h"
+#include "ui/win32/ui_gdi_canvas.h"
 
 #include "platform/win32/wide_text.h"
 

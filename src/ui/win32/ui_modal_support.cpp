@@ -1,4 +1,4 @@
-#include "platform/win32/ui_modal_support.h"
+#include "ui/win32/ui_modal_support.h"
 
 namespace kva::platform::win32 {
 

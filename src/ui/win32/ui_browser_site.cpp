@@ -1,7 +1,7 @@
-#include "platform/win32/ui_browser_site.h"
+#include "ui/win32/ui_browser_site.h"
 
-#include "platform/win32/ui_callback_guard.h"
-#include "platform/win32/ui_dispatch.h"
+#include "ui/win32/ui_callback_guard.h"
+#include "ui/win32/ui_dispatch.h"
 
 namespace kva::platform::win32 {
 

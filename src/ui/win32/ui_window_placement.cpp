@@ -1,4 +1,4 @@
-#include "platform/win32/ui_window_placement.h"
+#include "ui/win32/ui_window_placement.h"
 
 #include <algorithm>
 #include <vector>

@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "platform/win32/ui_dispatch.h"
 #include "ui/browser.h"
+#include "ui/win32/ui_dispatch.h"
 
 namespace kva::platform::win32 {
 

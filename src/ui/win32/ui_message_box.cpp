@@ -1,11 +1,11 @@
-#include "platform/win32/ui_message_box.h"
+#include "ui/win32/ui_message_box.h"
 
 #include <windows.h>
 // The toolkit has a type of that name; the Win32 function is called by its W name.
 #undef MessageBox
 
-#include "platform/win32/ui_window_placement.h"
 #include "platform/win32/wide_text.h"
+#include "ui/win32/ui_window_placement.h"
 
 namespace kva::platform::win32 {
 

@@ -2,10 +2,10 @@
 // check boxes, images per cell and cells the dialog paints itself.
 #include <algorithm>
 
-#include "platform/win32/dib_info.h"
-#include "platform/win32/ui_form_window.h"
-#include "platform/win32/ui_gdi_canvas.h"
 #include "platform/win32/wide_text.h"
+#include "ui/win32/dib_info.h"
+#include "ui/win32/ui_form_window.h"
+#include "ui/win32/ui_gdi_canvas.h"
 
 namespace kva::platform::win32 {
 

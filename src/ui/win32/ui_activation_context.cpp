@@ -1,8 +1,8 @@
-#include "platform/win32/ui_activation_context.h"
+#include "ui/win32/ui_activation_context.h"
 
 #include <vector>
 
-#include "platform/win32/ui_window_classes.h"
+#include "ui/win32/ui_window_classes.h"
 
 namespace kva::platform::win32 {
 

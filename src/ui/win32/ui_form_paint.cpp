@@ -1,7 +1,7 @@
 // Colours of the controls and the painting of panels, tab sheets, images and the browser's place.
-#include "platform/win32/dib_info.h"
-#include "platform/win32/ui_form_window.h"
 #include "platform/win32/wide_text.h"
+#include "ui/win32/dib_info.h"
+#include "ui/win32/ui_form_window.h"
 
 namespace kva::platform::win32 {
 

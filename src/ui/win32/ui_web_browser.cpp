@@ -1,11 +1,11 @@
-#include "platform/win32/ui_web_browser.h"
+#include "ui/win32/ui_web_browser.h"
 
 #include <cstring>
 
 #include "common/error.h"
 #include "logging/nxLogging.h"
-#include "platform/win32/ui_browser_site.h"
 #include "platform/win32/wide_text.h"
+#include "ui/win32/ui_browser_site.h"
 
 namespace kva::platform::win32 {
 

@@ -1,4 +1,4 @@
-#include "platform/win32/ui_callback_guard.h"
+#include "ui/win32/ui_callback_guard.h"
 
 #include "logging/nxLogging.h"
 #include "platform/win32/wide_text.h"

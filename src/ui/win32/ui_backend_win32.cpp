@@ -1,4 +1,4 @@
-#include "platform/win32/ui_backend_win32.h"
+#include "ui/win32/ui_backend_win32.h"
 
 #include <windows.h>
 #undef MessageBox
@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "common/error.h"
-#include "platform/ui_default.h"
-#include "platform/win32/dib_info.h"
-#include "platform/win32/ui_activation_context.h"
-#include "platform/win32/ui_form_window.h"
-#include "platform/win32/ui_message_box.h"
-#include "platform/win32/ui_modal_support.h"
-#include "platform/win32/ui_web_browser.h"
-#include "platform/win32/ui_window_classes.h"
-#include "platform/win32/ui_window_placement.h"
+#include "ui/win32/dib_info.h"
+#include "ui/win32/ui_activation_context.h"
+#include "ui/win32/ui_default.h"
+#include "ui/win32/ui_form_window.h"
+#include "ui/win32/ui_message_box.h"
+#include "ui/win32/ui_modal_support.h"
+#include "ui/win32/ui_web_browser.h"
+#include "ui/win32/ui_window_classes.h"
+#include "ui/win32/ui_window_placement.h"
 
 namespace kva::platform::win32 {
 

@@ -1,4 +1,4 @@
-#include "platform/win32/ui_dispatch.h"
+#include "ui/win32/ui_dispatch.h"
 
 #include "platform/win32/wide_text.h"
 
