@@ -5,15 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
-
-#include "ports/locale_settings.h"
 
 namespace kva {
 namespace {
-
-std::mutex gLocaleMutex;
-std::optional<Locale> gCurrent;
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
@@ -33,19 +27,6 @@ std::string localise(std::string s, char decimalSeparator) {
 
 Locale Locale::german() {
     return Locale{};
-}
-
-const Locale& Locale::current() {
-    std::lock_guard lock(gLocaleMutex);
-    if (!gCurrent) {
-        gCurrent = platform::userLocale();
-    }
-    return *gCurrent;
-}
-
-void Locale::setCurrent(const Locale& locale) {
-    std::lock_guard lock(gLocaleMutex);
-    gCurrent = locale;
 }
 
 std::optional<double> Locale::parseDouble(std::string_view text) const {

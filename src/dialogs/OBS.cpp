@@ -1,7 +1,7 @@
 #include "dialogs/OBS.h"
 
 #include "common/text.h"
-#include "common/web_einstellungen.h"
+#include "settings/web_einstellungen.h"
 #include "ui/backend.h"
 
 namespace kva::dialogs {

@@ -1,8 +1,8 @@
 #include "hostdb/dm_datenbank.h"
 
-#include "common/konfiguration.h"
 #include "hostdb/mappings.h"
 #include "hostdb/umwandlung.h"
+#include "settings/konfiguration.h"
 
 namespace kva::hostdb {
 

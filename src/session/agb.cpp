@@ -5,7 +5,6 @@
 
 #include "common/error.h"
 #include "common/locale.h"
-#include "common/web_einstellungen.h"
 #include "dialogs/agb.h"
 #include "logging/nxLogging.h"
 #include "ports/crypto.h"
@@ -14,6 +13,7 @@
 #include "ports/http.h"
 #include "ports/registry.h"
 #include "session/KVA_Class.h"
+#include "settings/web_einstellungen.h"
 #include "ui/progress_references.h"
 
 namespace kva::session {

@@ -1,6 +1,6 @@
 #include "shop/service_addresses.h"
 
-#include "common/konfiguration.h"
+#include "settings/konfiguration.h"
 #include "shop/shop_settings.h"
 
 namespace kva::shop {

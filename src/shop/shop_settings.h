@@ -1,6 +1,6 @@
 #pragma once
 // Built-in settings of the shop connection.
-#include "common/konfiguration.h"
+#include "settings/konfiguration.h"
 
 namespace kva::shop {
 

@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "common/text.h"
-#include "common/web_einstellungen.h"
 #include "ports/http.h"
+#include "settings/web_einstellungen.h"
 #include "shop/WebShopAbrechnungWSService.h"
 #include "shop/soap_reader.h"
 

@@ -1,5 +1,5 @@
-#include "common/ini_file.h"
 #include "common/locale.h"
+#include "settings/ini_file.h"
 
 #include <gtest/gtest.h>
 

@@ -6,13 +6,13 @@
 #include <fstream>
 
 #include "common/error.h"
-#include "common/konfiguration.h"
 #include "hostdb/dm_datenbank.h"
 #include "hostdb/dm_datenbank_bexo.h"
 #include "hostdb/test_database.h"
 #include "ports/registry.h"
 #include "session/KVA_Class.h"
 #include "session/meldungen.h"
+#include "settings/konfiguration.h"
 #include "shop/UnitMarktdatenClient.h"
 #include "shop_sim_process.h"
 #include "temp_folder.h"

@@ -4,9 +4,9 @@
 
 #include "common/error.h"
 #include "common/text.h"
-#include "common/web_einstellungen.h"
 #include "logging/nxLogging.h"
 #include "ports/http.h"
+#include "settings/web_einstellungen.h"
 
 namespace kva::ui::headless {
 

@@ -1,4 +1,4 @@
-#include "common/ini_file.h"
+#include "settings/ini_file.h"
 
 #include "common/text.h"
 #include "ports/files.h"

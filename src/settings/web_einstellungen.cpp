@@ -1,10 +1,10 @@
-#include "common/web_einstellungen.h"
+#include "settings/web_einstellungen.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "common/konfiguration.h"
 #include "common/locale.h"
+#include "settings/konfiguration.h"
 
 namespace kva {
 

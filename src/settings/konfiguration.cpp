@@ -1,8 +1,8 @@
-#include "common/konfiguration.h"
+#include "settings/konfiguration.h"
 
-#include "common/ini_file.h"
 #include "ports/environment.h"
 #include "ports/files.h"
+#include "settings/ini_file.h"
 
 namespace kva {
 
