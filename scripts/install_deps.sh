@@ -9,7 +9,7 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
 fi
 $SUDO apt-get update -q
 $SUDO apt-get install -y -q --no-install-recommends \
-  build-essential cmake ninja-build pkg-config git curl ca-certificates time locales openssl \
+  build-essential cmake ninja-build pkg-config git curl ca-certificates time locales openssl python3 \
   clang-14 clang-format libclang-rt-14-dev \
   libcurl4-openssl-dev libxml2-dev libssl-dev \
   libcpp-httplib-dev nlohmann-json3-dev \

@@ -9,6 +9,7 @@ JOBS=$(nproc)
 
 bash scripts/install_deps.sh
 bash scripts/check_format.sh
+python3 scripts/check_layers.py
 
 echo "== native build (ASan/UBSan)"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKVA_SANITIZE=ON >/dev/null
