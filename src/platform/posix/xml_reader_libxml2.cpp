@@ -8,11 +8,11 @@
 #include <cstring>
 #include <deque>
 #include <exception>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "common/error.h"
+#include "platform/posix/libxml2_init.h"
 #include "ports/xml_reader.h"
 
 namespace kva::platform {
@@ -62,11 +62,6 @@ struct Event {
     std::string text;
     std::vector<Attribute> attributes;
 };
-
-void initializeLibxml2() {
-    static std::once_flag once;
-    std::call_once(once, [] { xmlInitParser(); });
-}
 
 class Libxml2Reader : public XmlReader {
 public:
