@@ -1,16 +1,18 @@
 #pragma once
 // What the headless browser reads from a fetched page: its forms with their fields, and the
-// script errors the page raises while it loads. A tolerant scan of the markup, enough for the
-// shop's simulated pages; no script runs.
+// script errors the page raises while it loads. The page is read as a browser reads it (the
+// HTML port: comments, raw script and style content, unquoted attributes, every character
+// reference); no script runs.
 //
 // The convention a simulated page follows:
 // - a form is a <form name="…" action="…" method="get|post"> element; its fields are the
 //   <input name="…" value="…"> (check boxes and radio buttons only when "checked"; buttons and
 //   nameless inputs are left out), <textarea name="…">text</textarea> and
-//   <select name="…"> with its <option value="…" selected> elements inside it;
+//   <select name="…"> with its <option value="…" selected> elements inside it; a textarea
+//   holds text only;
 // - a script error is a <script data-script-error="MESSAGE"> element: the page's script raises an
 //   error with MESSAGE while the page loads (a real browser runs the script; the headless one
-//   reads the attribute). Character references (&amp; &quot; &#39; &#x…;) are decoded.
+//   reads the attribute).
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,8 +36,6 @@ struct HtmlPage {
 HtmlPage parseHtmlPage(std::string_view html);
 // The form of that name (first one), if the page has it.
 const HtmlForm* findForm(const HtmlPage& page, const std::string& name);
-// Decodes the character references of an attribute value or text.
-std::string decodeHtmlText(std::string_view text);
 // The address a link or form action refers to, seen from the page at base.
 std::string resolveUrl(const std::string& base, const std::string& reference);
 
