@@ -140,12 +140,12 @@ TEST_F(Geokodierung, TakesOverTheAddressAndPositionTheShopReports) {
     auto& kva = verbinde(szenario());
     antworte("Button_OK1");
     EXPECT_TRUE(kva.ablaufGeocoding("wird nicht benutzt", false));
-    // The street keeps the blank before the house number it was split from.
-    EXPECT_EQ(kva.OP_Strasse, "Invalidenstraße ");
-    EXPECT_EQ(gesucht(), "10115 Berlin, Invalidenstraße  44");
+    // A map call trims the street it split the house number from: one blank before the number.
+    EXPECT_EQ(kva.OP_Strasse, "Invalidenstraße");
+    EXPECT_EQ(gesucht(), "10115 Berlin, Invalidenstraße 44");
     EXPECT_EQ(adresse_, sim_->baseAddress() +
                             "/QZKorvana/geocoding.xhtml?adresse=10115%20Berlin%2C%20Invalidenstra%"
-                            "C3%9Fe%20%2044");
+                            "C3%9Fe%2044");
     const auto r = zeilen("SELECT * FROM AUFTRAG WHERE ID = 802");
     EXPECT_EQ(kva::hostdb::asText(r.first("POSTLEITZAHL")), "10117");
     EXPECT_EQ(kva::hostdb::asText(r.first("STRASSE")), "Chausseestraße "); // street, blank, number
@@ -153,6 +153,42 @@ TEST_F(Geokodierung, TakesOverTheAddressAndPositionTheShopReports) {
     EXPECT_EQ(kva::hostdb::asInteger(r.first("QUALITAET")), 1);
     EXPECT_EQ(kva::hostdb::asInteger(r.first("NEHMESTANDORT")), 1);
     EXPECT_EQ(kva.OP_PLZ, "10115"); // the session keeps the address it read
+}
+
+// Reading the order's address after the position was taken gives the shop's street and house
+// number, whichever column held the order's number before.
+TEST_F(Geokodierung, TheOrdersAddressReadsBackAsTheShopReportedIt) {
+    struct Fall {
+        const char* strasse;    // the order's before
+        const char* hausnummer; // the order's before, nullptr: NULL
+        const char* neueStrasse;
+        const char* neueNummer; // the shop's
+        const char* gelesenStrasse;
+        const char* gelesenNummer;
+    };
+    const Fall faelle[] = {
+        {"Invalidenstraße 44", nullptr, "Chausseestraße", "14", "Chausseestraße", "14"},
+        {"Invalidenstraße", "44", "Chausseestraße", "14", "Chausseestraße", "14"},
+        {"Invalidenstraße", "44", "Chausseestraße", "14b", "Chausseestraße", "14b"},
+        // Without a number from the shop the order keeps its own.
+        {"Invalidenstraße", "44", "Chausseestraße", "", "Chausseestraße", "44"},
+    };
+    for (const Fall& f : faelle) {
+        sql("UPDATE AUFTRAG SET STRASSE = :S, HAUSNUMMER = :H WHERE ID = 802",
+            {{"S", std::string(f.strasse)},
+             {"H", f.hausnummer ? kva::hostdb::DbValue(std::string(f.hausnummer))
+                                : kva::hostdb::DbValue()}});
+        Json s = szenario();
+        s["geocodingResult"]["adresseWS"]["strasse"] = f.neueStrasse;
+        s["geocodingResult"]["adresseWS"]["hausnummer"] = f.neueNummer;
+        auto& kva = verbinde(s);
+        antworte("Button_OK1");
+        ASSERT_TRUE(kva.ablaufGeocoding("", false));
+        ASSERT_TRUE(kva.Objektdaten_ermitteln()) << kva.RP_LabelText.text();
+        EXPECT_EQ(kva.OP_Strasse, f.gelesenStrasse) << f.strasse << " " << f.neueNummer;
+        EXPECT_EQ(kva.OP_HNR, f.gelesenNummer) << f.strasse << " " << f.neueNummer;
+        EXPECT_EQ(kva.OP_PLZ, "10117");
+    }
 }
 
 TEST_F(Geokodierung, CancelOrCloseBoxWritesNothing) {
@@ -170,7 +206,7 @@ TEST_F(Geokodierung, SearchTextOfAnEmptyStreetOrAsGiven) {
     antworte("Button_Cancel1");
     kva.OP_Strasse.clear();
     kva.ablaufGeocoding("", false);
-    EXPECT_EQ(gesucht(), "10115 Berlin  44"); // no comma, two blanks
+    EXPECT_EQ(gesucht(), "10115 Berlin 44"); // no comma, one blank
     kva.ablaufGeocoding(" 10115 Berlin,Invalidenstraße 44 ", true);
     EXPECT_EQ(gesucht(), " 10115 Berlin,Invalidenstraße 44 "); // not trimmed
 }
@@ -362,7 +398,7 @@ TEST_F(Kartenkauf, ImpreciseAddressOffersThePositionMarker) {
     EXPECT_FALSE(zweite.ablaufKaufeKartenprodukte());
     EXPECT_EQ(fenster, (std::vector<std::string>{"Position", "Produkte"}));
     const std::string body = soap("getGeocodingURL").back()["body"];
-    EXPECT_NE(body.find("10115 Berlin,Invalidenstraße  44<"), std::string::npos) << body;
+    EXPECT_NE(body.find("10115 Berlin,Invalidenstraße 44<"), std::string::npos) << body;
     const auto r = zeilen("SELECT HASH, LAT, NEHMESTANDORT FROM AUFTRAG WHERE ID = 802");
     EXPECT_EQ(kva::hostdb::asText(r.first("HASH")), alterHash);
     EXPECT_EQ(kva::hostdb::asNumber(r.first("LAT")), 52.5315);
