@@ -483,29 +483,93 @@ TEST_F(Grundbuchauszug, ValidationErrorBuysNothingAndGivesTheButtonBack) {
 
 namespace {
 
-TEST_F(Grundbuchauszug, APageThatNeverReportsGivesUpAndGivesTheButtonBack) {
-    Json s = szenario();
-    // A page without the land register's validation: it never reports.
-    s["dienstleistungenFuerStandort"]["*"][2]["configUrl"] =
-        "/QZKorvana/konfig/Grundbuchauszug_alt";
-    verbinde(s);
-    formUsers_["TKVA_Form_Main"] = [this](Form& form) {
+// Whether the user opened the extract's tab or not, the order validates its page; a page that
+// never reports gives up after three looks and says so.
+TEST_F(Grundbuchauszug, TheCheckLoadsAnUnopenedTabAndTellsWhenItGivesUp) {
+    const std::string aufgegeben =
+        "message: Die Angaben zum Grundbuchauszug konnten nicht geprüft werden, da die Seite des "
+        "Korvanaportals nicht geantwortet hat.\r\nBitte prüfen Sie die Angaben im Register "
+        "\"Grundbuchauszug\" und bestellen Sie erneut.";
+    struct Fall {
+        const char* name;
+        const char* seite; // the extract's configuration page
+        bool tabGeoeffnet;
+        bool aufgegeben; // the check gave up and said so
+    };
+    const Fall faelle[] = {
+        // A page without the land register's validation never reports.
+        {"opened, silent page", "Grundbuchauszug_alt", true, true},
+        {"never opened, silent page", "Grundbuchauszug_alt", false, true},
+        // The page loads at the order and reports its empty entries.
+        {"never opened, validating page", "Grundbuchauszug", false, false},
+    };
+    for (const Fall& f : faelle) {
+        Json s = szenario();
+        s["dienstleistungenFuerStandort"]["*"][2]["configUrl"] =
+            std::string("/QZKorvana/konfig/") + f.seite;
+        verbinde(s);
+        formUsers_["TKVA_Form_Main"] = [this, f](Form& form) {
+            form.tick("VirtualStringTree1", {0}, false);
+            form.tick("VirtualStringTree1", {1}, false);
+            if (f.tabGeoeffnet) {
+                form.select("pcKonfig", 2);
+            } else {
+                form.select("pcKonfig", 0);
+            }
+            form.click("Button_OK1");
+            for (int i = 0; i < 4; ++i) {
+                form.fireTimer("timerCheckGrundbuchValidation");
+            }
+            okAmEnde_ = form.control("Button_OK1").enabled;
+            timerAmEnde_ = form.timer("timerCheckGrundbuchValidation").enabled;
+            form.click("Button_Cancel1");
+        };
+        antworten_ = {ModalResult::OK};
+        kva_->ablaufKaufeKartenprodukte();
+        EXPECT_TRUE(okAmEnde_) << f.name;
+        EXPECT_FALSE(timerAmEnde_) << f.name;
+        EXPECT_TRUE(soap("dienstleistungenKaufen").empty()) << f.name;
+        const auto gesehen = gezeigt();
+        EXPECT_EQ(std::count(gesehen.begin(), gesehen.end(), aufgegeben), f.aufgegeben ? 1 : 0)
+            << f.name;
+        EXPECT_FALSE(sim_->webRequests(std::string("/QZKorvana/konfig/") + f.seite).empty())
+            << f.name;
+    }
+}
+
+// Each order of the extract in one window has looks of its own and waits for the page's new
+// verdict: the fourth order after three refused ones is still validated and bought.
+TEST_F(Grundbuchauszug, EveryOrderInOneWindowIsValidatedAnew) {
+    verbinde(szenario());
+    std::vector<bool> knopf;
+    formUsers_["TKVA_Form_Main"] = [&](Form& form) {
         form.tick("VirtualStringTree1", {0}, false);
         form.tick("VirtualStringTree1", {1}, false);
         form.select("pcKonfig", 2);
-        form.click("Button_OK1");
-        for (int i = 0; i < 4; ++i) {
-            form.fireTimer("timerCheckGrundbuchValidation");
+        std::string browser;
+        for (const auto& c : form.controls) {
+            if (c->kind == kva::ui::ControlKind::Browser && c->text.ends_with("Grundbuchauszug")) {
+                browser = c->name;
+            }
         }
-        okAmEnde_ = form.control("Button_OK1").enabled;
-        timerAmEnde_ = form.timer("timerCheckGrundbuchValidation").enabled;
+        const auto seite = ui_->headlessBrowser(form, browser);
+        ASSERT_NE(seite, nullptr);
+        for (const char* bezirk : {"", "", "", "Mitte"}) {
+            seite->setField("form", "grundbuchbezirk", bezirk);
+            seite->setField("form", "blatt", "4711");
+            form.click("Button_OK1");
+            form.fireTimer("timerCheckGrundbuchValidation");
+            knopf.push_back(form.control("Button_OK1").enabled);
+        }
         form.click("Button_Cancel1");
     };
-    antworten_ = {ModalResult::OK};
+    antworten_ = {ModalResult::OK, ModalResult::OK, ModalResult::OK, ModalResult::OK,
+                  ModalResult::OK};
     kva_->ablaufKaufeKartenprodukte();
-    EXPECT_TRUE(okAmEnde_);
-    EXPECT_FALSE(timerAmEnde_);
-    EXPECT_TRUE(soap("dienstleistungenKaufen").empty());
+    EXPECT_EQ(knopf, (std::vector<bool>{true, true, true, true}));
+    const auto kauf = soap("dienstleistungenKaufen");
+    ASSERT_EQ(kauf.size(), 1u);
+    EXPECT_NE(std::string(kauf[0]["body"]).find("Grundbuchauszug"), std::string::npos);
 }
 
 TEST_F(Kartenkauf, FailedPurchaseIsShownAndTheWindowStaysUsable) {
