@@ -52,6 +52,10 @@ std::string angezeigterText(const ui::Control& c) {
     return c.items[static_cast<std::size_t>(c.itemIndex)];
 }
 
+bool istZahl(const std::string& text) {
+    return Locale::current().parseDouble(text).has_value();
+}
+
 } // namespace
 
 TForm_AuswahlFehlenderDaten::TForm_AuswahlFehlenderDaten() {
@@ -334,15 +338,14 @@ bool TForm_AuswahlFehlenderDaten::pruefen() {
     if (Art == 35 && leer("cbb_Geschosslage")) {
         regel("Bitte wählen Sie eine Geschosslage aus!", "cbb_Geschosslage");
     }
-    if (istEiner(Art, {6, 7, 8, 9})) {
-        if (istEiner(Art, {6, 7, 8}) && leer("CB_Objektart")) {
-            regel(objektart, "CB_Objektart");
-        } else if (istEiner(Art, {6, 7, 9}) && leer("Edit_WE")) {
-            regel("Bitte geben Sie die Anzahl der Einheiten ein!", "Edit_WE");
-        }
+    // The number of units goes into a range check as a number: every mode that shows its row
+    // (but the condominium price, which sends it as given) requires one.
+    if (istEiner(Art, {6, 7, 8}) && leer("CB_Objektart")) {
+        regel(objektart, "CB_Objektart");
+    } else if (istEiner(Art, {6, 7, 9, 11, 12}) && !istZahl(Eingabe("Edit_WE"))) {
+        regel("Bitte geben Sie die Anzahl der Einheiten ein!", "Edit_WE");
     }
-    if (control("Edit_GAnt").visible && gewerbeanteilGefragt() &&
-        !Locale::current().parseDouble(Eingabe("Edit_GAnt"))) {
+    if (control("Edit_GAnt").visible && gewerbeanteilGefragt() && !istZahl(Eingabe("Edit_GAnt"))) {
         regel("Bitte geben Sie den Gewerbeanteil in Prozent ein!", "Edit_GAnt");
     }
     form_.stayOnTop = true;

@@ -1,5 +1,6 @@
 #include "dialogs/KVA_Form_Download.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/error.h"
@@ -131,10 +132,44 @@ void TKVA_Form_Download::zeichneFortschritt(ui::Canvas& canvas, int Percent,
                    0x000000);
 }
 
-std::string TKVA_Form_Download::hinweisText() {
-    return "Der Download der Daten ist erfolgreich beendet.      Die Dateien stehen nun im "
-           "Register \"Originaldokumente\" des Dokumentenmanagers zur Verfügung!\r\n"
-           "Sie können den Download nun mit „OK“ verlassen.";
+std::vector<std::string> TKVA_Form_Download::nichtHeruntergeladen() const {
+    std::vector<std::string> namen;
+    for (std::size_t i = 0; i < zeilen_.size(); ++i) {
+        const TOMeineDatenDownload& zeile = zeilen_[i];
+        // A repeat after a cut-off answer adds the product's row again: the later row decides.
+        const bool wiederholt = std::any_of(zeilen_.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                                            zeilen_.end(), [&](const TOMeineDatenDownload& z) {
+                                                return z.Bezeichnung == zeile.Bezeichnung &&
+                                                       z.Aktenzeichen == zeile.Aktenzeichen &&
+                                                       z.Kaufdatum == zeile.Kaufdatum;
+                                            });
+        if (zeile.Status == 1 || wiederholt ||
+            std::find(namen.begin(), namen.end(), zeile.Bezeichnung) != namen.end()) {
+            continue;
+        }
+        namen.push_back(zeile.Bezeichnung);
+    }
+    return namen;
+}
+
+std::string TKVA_Form_Download::hinweisText() const {
+    const std::string verlassen = "\r\nSie können den Download nun mit „OK“ verlassen.";
+    const std::vector<std::string> fehlend = nichtHeruntergeladen();
+    if (fehlend.empty()) {
+        return "Der Download der Daten ist erfolgreich beendet.      Die Dateien stehen nun im "
+               "Register \"Originaldokumente\" des Dokumentenmanagers zur Verfügung!" +
+               verlassen;
+    }
+    std::string text = "Folgende Produkte konnten nicht heruntergeladen werden: ";
+    for (std::size_t i = 0; i < fehlend.size(); ++i) {
+        text += (i == 0 ? "" : ", ") + fehlend[i];
+    }
+    text += ". Sie können später erneut heruntergeladen werden.";
+    if (fehlend.size() < zeilen_.size()) {
+        text += "      Die übrigen Dateien stehen nun im Register \"Originaldokumente\" des "
+                "Dokumentenmanagers zur Verfügung!";
+    }
+    return text + verlassen;
 }
 
 void TKVA_Form_Download::Timer1Timer() {

@@ -52,7 +52,8 @@ public:
 
     // The bar and percentage of the progress cell, painted after the cell.
     static void zeichneFortschritt(ui::Canvas& canvas, int Percent, const ui::CellRect& zelle);
-    static std::string hinweisText();
+    // The closing tip: success, or the products whose rows were not downloaded.
+    std::string hinweisText() const;
 
     ui::Form& form() { return form_; }
 
@@ -61,6 +62,8 @@ private:
     void zeigeZeile(std::size_t index);
     void Timer1Timer();
     void zeigeHinweis();
+    // The names of the products not downloaded, each once, in row order.
+    std::vector<std::string> nichtHeruntergeladen() const;
 
     ui::Form form_;
     std::vector<TOMeineDatenDownload> zeilen_;

@@ -17,6 +17,10 @@ using namespace kartenfenster;
 namespace {
 
 constexpr int kMaxValidierungsLaeufe = 3;
+const char* const kValidierungOhneAntwort =
+    "Die Angaben zum Grundbuchauszug konnten nicht geprüft werden, da die Seite des "
+    "Korvanaportals nicht geantwortet hat.\r\nBitte prüfen Sie die Angaben im Register "
+    "\"Grundbuchauszug\" und bestellen Sie erneut.";
 
 std::string lieferText(const std::optional<shop::status>& wert, bool& lieferbar) {
     if (wert == shop::status::OK || wert == shop::status::DATEN_VORHANDEN) {
@@ -123,6 +127,9 @@ void TKVA_Form_Main::startGrundbuchValidation(const shop::dienstleistungWS* prod
     if (!produkt) {
         return;
     }
+    // Every order has its own looks at the page and waits for the page's new verdict.
+    zaehlerTimerDurchlauf_ = 0;
+    meldungen_.clear();
     for (const ui::Control* seite : seiten(kPcKonfig)) {
         if (seite->text != kGrundbuchauszug) {
             continue;
@@ -135,6 +142,8 @@ void TKVA_Form_Main::startGrundbuchValidation(const shop::dienstleistungWS* prod
         }
         for (const std::string& name : browser) {
             setzeAktiveSeite(kPcKonfig, *seite);
+            // A tab the user never opened has not loaded its page yet.
+            pcKonfigChange();
             ui::backend().processMessages();
             const std::shared_ptr<ui::Browser> b = browserVon(name);
             b->refresh();
@@ -171,10 +180,13 @@ void TKVA_Form_Main::schliesseValidierungsFortschritt() {
 void TKVA_Form_Main::timerCheckGrundbuchValidationTimer() {
     ui::Timer& timer = form_.timer(kValidierungsTimer);
     if (zaehlerTimerDurchlauf_ >= kMaxValidierungsLaeufe) {
-        // The page never reported: the user may correct the entries and order again.
+        // The page never reported: the user hears so and may correct the entries and order
+        // again.
         schliesseValidierungsFortschritt();
         timer.enabled = false;
         form_.control(kOK).enabled = true;
+        log::error("timerCheckGrundbuchValidationTimer", "Die Seite hat nicht geantwortet.");
+        ui::showMessage(ui::MessageKind::Information, form_.caption, kValidierungOhneAntwort);
         return;
     }
     ++zaehlerTimerDurchlauf_;

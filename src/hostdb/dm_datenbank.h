@@ -56,9 +56,12 @@ public:
     std::string getStrasse(const std::string& IDAuftrag);
     std::string getPLZ(const std::string& IDAuftrag);
     std::string getOrtsname(const std::string& IDAuftrag);
+    // Strasse is the street text with its house number; Hausnummer, when not empty, also
+    // replaces the order's house number, which reading the address prefers to the street's.
     bool setNeueAdresse(const std::string& IDAuftrag, const std::string& PLZ,
-                        const std::string& Ort, const std::string& Strasse, double lat, double lon,
-                        int qualitaet, int nehmestandort);
+                        const std::string& Ort, const std::string& Strasse,
+                        const std::string& Hausnummer, double lat, double lon, int qualitaet,
+                        int nehmestandort);
     bool setHash(const std::string& IDAuftrag, const std::string& hash);
     bool setflagStandort(const std::string& IDAuftrag, int nehmestandort);
 

@@ -132,26 +132,36 @@ std::string Tdm_datenbanken::getOrtsname(const std::string& IDAuftrag) {
 }
 
 bool Tdm_datenbanken::setNeueAdresse(const std::string& IDAuftrag, const std::string& PLZ,
-                                     const std::string& Ort, const std::string& Strasse, double lat,
-                                     double lon, int qualitaet, int nehmestandort) {
+                                     const std::string& Ort, const std::string& Strasse,
+                                     const std::string& Hausnummer, double lat, double lon,
+                                     int qualitaet, int nehmestandort) {
     return alsKvaFehler([&] {
+        DbParams params{{"plz", PLZ},
+                        {"ort", Ort},
+                        {"strasse", Strasse},
+                        {"lat", lat},
+                        {"lon", lon},
+                        {"qualitaet", qualitaet},
+                        {"nehmestandort", nehmestandort},
+                        {"idauftrag", IDAuftrag}};
+        // The order's own house number would otherwise outlive the new street in one statement:
+        // the address is written whole. Without a new number the order keeps its own.
+        std::string hausnummer;
+        if (!Hausnummer.empty()) {
+            hausnummer = "hausnummer = :hausnummer,\n";
+            params.set("hausnummer", Hausnummer);
+        }
         db_.execute("UPDATE auftrag\n"
                     "set postleitzahl = :plz,\n"
                     "ortsname = :ort,\n"
-                    "strasse = :strasse,\n"
-                    "lat = :lat,\n"
-                    "lon = :lon,\n"
-                    "qualitaet = :qualitaet,\n"
-                    "nehmestandort = :nehmestandort\n"
-                    "where ID = :idauftrag",
-                    {{"plz", PLZ},
-                     {"ort", Ort},
-                     {"strasse", Strasse},
-                     {"lat", lat},
-                     {"lon", lon},
-                     {"qualitaet", qualitaet},
-                     {"nehmestandort", nehmestandort},
-                     {"idauftrag", IDAuftrag}});
+                    "strasse = :strasse,\n" +
+                        hausnummer +
+                        "lat = :lat,\n"
+                        "lon = :lon,\n"
+                        "qualitaet = :qualitaet,\n"
+                        "nehmestandort = :nehmestandort\n"
+                        "where ID = :idauftrag",
+                    params);
         return true;
     });
 }

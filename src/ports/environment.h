@@ -17,7 +17,8 @@ std::string hostExecutableFolder();
 // The host program's file name without extension ("korvana-host" for the stand-in).
 std::string hostProgramName();
 std::string currentFolder();
-// The environment variable "temp" (empty when not set).
+// The environment variable "temp"; without it the system's temporary folder (empty only when
+// the system names none).
 std::string tempFolder();
 // Name of the user running the process; empty when it cannot be read.
 std::string userName();

@@ -104,7 +104,7 @@ public:
                     const std::string& Anzahlinfo);
     // The fingerprint of the session's address (MD5, 32 upper-case hexadecimal digits).
     std::string adressHash() const;
-    // Postal code, blank, place, "," (only with a street), trenner, street, blank, number.
+    // Postal code, blank, place, then with a street ",", trenner, street, and blank, number.
     std::string geocodingSuchtext(const std::string& trenner) const;
 
     // Steps shared by several flows.

@@ -31,11 +31,16 @@ constexpr AgbDokument kNutzungsbedingungen{"/Nutzungsbedingungen_Tolvern.pdf", "
 constexpr AgbDokument kDatenschutz{"/Datenschutz_Tolvern.pdf", "korvana_agb2.pdf", "AGB2"};
 constexpr std::array<const AgbDokument*, 2> kDokumente{&kNutzungsbedingungen, &kDatenschutz};
 
-// The folder named by "temp", with "Ostavin" below it.
+// The folder named by "temp" (or the system's temporary folder), with "Ostavin" below it.
 std::string temporaererOrdner() {
     std::string ordner = platform::tempFolder();
+    if (ordner.empty()) {
+        // "Ostavin" at the root of the file system is no place for temporary files.
+        throw KvaError("Für die Nutzungsbedingungen ist kein Ordner für temporäre Dateien "
+                       "bekannt.");
+    }
     const char trenner = platform::pathSeparator();
-    if (ordner.empty() || ordner.back() != trenner) {
+    if (ordner.back() != trenner) {
         ordner += trenner;
     }
     return ordner + "Ostavin" + trenner;

@@ -11,8 +11,11 @@
 namespace kva::session {
 
 std::string TKVA_Class::geocodingSuchtext(const std::string& trenner) const {
-    const std::string komma = OP_Strasse.empty() ? "" : ",";
-    return OP_PLZ + " " + OP_Ort + komma + trenner + OP_Strasse + " " + OP_HNR;
+    // Without a street the house number follows the place after one blank.
+    if (OP_Strasse.empty()) {
+        return OP_PLZ + " " + OP_Ort + " " + OP_HNR;
+    }
+    return OP_PLZ + " " + OP_Ort + "," + trenner + OP_Strasse + " " + OP_HNR;
 }
 
 bool TKVA_Class::ablaufGeocoding(const std::string& suchAdresse, bool qualitaetungenau) {
@@ -47,9 +50,10 @@ bool TKVA_Class::ablaufGeocoding(const std::string& suchAdresse, bool qualitaetu
     }
     const shop::adresseWS& a = *standort->adresseWS;
     const shop::coordinatesWS& p = *standort->position;
+    const std::string hausnummer = a.hausnummer.value_or("");
     return modul.setNeueAdresse(P_ID, a.postleitzahl.value_or(""), a.ort.value_or(""),
-                                a.strasse.value_or("") + " " + a.hausnummer.value_or(""), p.lat,
-                                p.lon, p.qualitaet, 1);
+                                a.strasse.value_or("") + " " + hausnummer, hausnummer, p.lat, p.lon,
+                                p.qualitaet, 1);
 }
 
 } // namespace kva::session

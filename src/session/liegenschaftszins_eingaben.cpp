@@ -1,6 +1,7 @@
 // The inputs of the capitalisation rate (service "16").
 #include <algorithm>
 
+#include "common/locale.h"
 #include "dialogs/FehlendeDaten.h"
 #include "hostdb/dm_datenbank.h"
 #include "hostdb/dm_datenbank_bexo.h"
@@ -27,6 +28,18 @@ std::string objektartEintrag(const std::string& code) {
         return "Gemischt genutztes Objekt";
     }
     return {};
+}
+
+bool istZahl(const std::string& text) {
+    return Locale::current().parseDouble(text).has_value();
+}
+
+// Stored answers that give the rate: the range check reads the number of units, and of a
+// mixed-use object its commercial share, as numbers.
+bool vollstaendig(const std::string& Objektart, const std::string& Anzahl_WG,
+                  const std::string& Gewerbeanteil) {
+    const bool gemischt = TDmBasis::Mapping_Objektart_Liegenschaftszinssatz(Objektart) == "GGO";
+    return istZahl(Anzahl_WG) && (!gemischt || istZahl(Gewerbeanteil));
 }
 
 } // namespace
@@ -74,11 +87,17 @@ bool TKVA_Class::LZS_ermitteln() {
     dialog->setzeEingabe("CB_Objektart", objektartEintrag(OP_S_Objektart));
     dialog->setzeEingabe("Edit_WE", OP_L_AnzahlWG);
     const auto gespeichert = c == 12 ? std::nullopt : gespeicherteAntworten();
-    if (gespeichert) {
+    if (gespeichert &&
+        vollstaendig(gespeichert->Objektart, gespeichert->Anzahl_WG, gespeichert->Gewerbeanteil)) {
         dialog->setzeEingabe("CB_Objektart", gespeichert->Objektart);
         dialog->setzeEingabe("Edit_WE", gespeichert->Anzahl_WG);
         dialog->setzeEingabe("Edit_GAnt", gespeichert->Gewerbeanteil);
     } else {
+        if (gespeichert) {
+            // The answers stored without the numbers the range check needs are offered again.
+            dialog->setzeEingabe("CB_Objektart", gespeichert->Objektart);
+            dialog->setzeEingabe("Edit_GAnt", gespeichert->Gewerbeanteil);
+        }
         if (dialog->ShowModal() != ui::ModalResult::OK) {
             return false;
         }

@@ -13,10 +13,12 @@ bool TKVA_Class::Objektdaten_ermitteln() {
     if (datenmodul_ == Datenmodul::Bexo) {
         vollstaendig = modulB().Get_Objekt(id, OP_PLZ, OP_Ort, OP_Strasse, OP_HNR, P_MNR);
     } else {
-        // Map and download calls also need the location stored for the address.
+        // Map and download calls also need the location stored for the address. They read it
+        // as a map call: the texts trimmed, and an empty street is no fault, since the position
+        // and the postal code and place find the object.
         int nehmestandort = 0;
         vollstaendig = modulA().Get_Objekt(id, OP_PLZ, OP_Ort, OP_Strasse, OP_HNR, P_MNR, OP_Hash,
-                                           OP_Lat, OP_Lon, OP_Qualitaet, nehmestandort, false);
+                                           OP_Lat, OP_Lon, OP_Qualitaet, nehmestandort, true);
     }
     if (vollstaendig) {
         return true;

@@ -116,5 +116,53 @@ TEST_F(DownloadFenster, TheTimerShowsTheHintOnceAndStops) {
               "können den Download nun mit „OK“ verlassen.");
 }
 
+// The closing tip tells a failed product from a finished one: it names the products whose rows
+// were not downloaded, and a row that a repeat downloaded again counts by its later row.
+TEST_F(DownloadFenster, TheHintNamesTheProductsNotDownloaded) {
+    struct Zeile {
+        const char* name;
+        const char* datum;
+        int status;
+    };
+    struct Fall {
+        std::vector<Zeile> zeilen;
+        std::string anfang; // the tip before its last line
+    };
+    const std::string erfolg =
+        "Der Download der Daten ist erfolgreich beendet.      Die Dateien stehen nun im Register "
+        "\"Originaldokumente\" des Dokumentenmanagers zur Verfügung!";
+    const std::string nicht = "Folgende Produkte konnten nicht heruntergeladen werden: ";
+    const std::string spaeter = ". Sie können später erneut heruntergeladen werden.";
+    const std::string uebrige = "      Die übrigen Dateien stehen nun im Register "
+                                "\"Originaldokumente\" des Dokumentenmanagers zur Verfügung!";
+    const Fall faelle[] = {
+        {{{"Stadtplan", "03.02.2026", 1}, {"Bodenrichtwertkarte", "03.02.2026", 1}}, erfolg},
+        {{{"Stadtplan", "03.02.2026", 1}, {"Bodenrichtwertkarte", "03.02.2026", 0}},
+         nicht + "Bodenrichtwertkarte" + spaeter + uebrige},
+        {{{"Stadtplan", "03.02.2026", 0}, {"Bodenrichtwertkarte", "03.02.2026", 0}},
+         nicht + "Stadtplan, Bodenrichtwertkarte" + spaeter},
+        // A repeat after a cut-off answer added the product again and got it.
+        {{{"Stadtplan", "03.02.2026", 1},
+          {"Bodenrichtwertkarte", "03.02.2026", 0},
+          {"Bodenrichtwertkarte", "03.02.2026", 1}},
+         erfolg},
+        // Another purchase of the same product that failed is still named, once.
+        {{{"Stadtplan", "03.02.2026", 0},
+          {"Stadtplan", "04.02.2026", 1},
+          {"Stadtplan", "05.02.2026", 0}},
+         nicht + "Stadtplan" + spaeter + uebrige},
+    };
+    for (const Fall& f : faelle) {
+        TKVA_Form_Download w;
+        int id = 0;
+        for (const Zeile& z : f.zeilen) {
+            w.addToVST(std::to_string(++id), "K-7", z.name, "", z.datum);
+            w.updateNode(std::to_string(id), "", "", "", "", z.status);
+        }
+        EXPECT_EQ(w.hinweisText(),
+                  f.anfang + "\r\nSie können den Download nun mit „OK“ verlassen.");
+    }
+}
+
 } // namespace
 } // namespace kva::dialogs

@@ -51,10 +51,12 @@ HostRun HostFolder::run(const std::string& exportName,
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string entry = *e;
-        if (entry.rfind("KORVANA_", 0) != 0) {
+        if (entry.rfind("KORVANA_", 0) != 0 && entry.rfind("temp=", 0) != 0) {
             env.push_back(entry);
         }
     }
+    // The terms check's temporary documents stay in the host's folder too.
+    env.push_back("temp=" + path_);
     env.push_back("KORVANA_HOST_DIR=" + path_);
     env.push_back("KORVANA_REGISTRY_DIR=" + path_ + "/registry");
 

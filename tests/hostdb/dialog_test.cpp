@@ -261,6 +261,7 @@ TEST_F(Dialog, ChecksOnOkShowMessagesAndMoveTheFocus) {
     };
     const std::string objektart = "Bitte wählen Sie eine Objektart aus!";
     const std::string anbauart = "Bitte wählen Sie eine Anbauart aus!";
+    const std::string einheiten = "Bitte geben Sie die Anzahl der Einheiten ein!";
     const Case cases[] = {
         {3, {{"CB_Objektart", "Einfamilienhaus"}}, {}, ""},
         {3, {}, {objektart}, "CB_Objektart"},
@@ -299,8 +300,20 @@ TEST_F(Dialog, ChecksOnOkShowMessagesAndMoveTheFocus) {
         {7, {{"CB_Objektart", "x"}}, {"Bitte geben Sie die Anzahl der Einheiten ein!"}, "Edit_WE"},
         {9, {}, {"Bitte geben Sie die Anzahl der Einheiten ein!"}, "Edit_WE"},
         {10, {}, {}, ""},
-        {11, {}, {}, ""},
-        {12, {}, {}, ""},
+        // The units go into a range check as a number, wherever their row shows.
+        {11, {}, {einheiten}, "Edit_WE"},
+        {11, {{"Edit_WE", "6"}}, {}, ""},
+        {12, {}, {einheiten}, "Edit_WE"},
+        {12, {{"Edit_WE", "12"}}, {}, ""},
+        {7, {{"CB_Objektart", "x"}, {"Edit_WE", " "}}, {einheiten}, "Edit_WE"},
+        {9, {{"Edit_WE", "viele"}}, {einheiten}, "Edit_WE"},
+        {35,
+         {{"CB_Ausstattung", "mittel"},
+          {"cbb_Modernisierung", "mittlerer grad"},
+          {"cbb_Geschosslage", "EG"},
+          {"Edit_WE", ""}},
+         {},
+         ""},
     };
     for (const Case& c : cases) {
         TForm_AuswahlFehlenderDaten d;

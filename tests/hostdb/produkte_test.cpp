@@ -99,11 +99,12 @@ TEST_F(Produkte, AddressAndFileReference) {
     EXPECT_EQ(a.getPLZ("1"), "50667");
     EXPECT_EQ(a.getOrtsname("1"), "Köln");
     EXPECT_EQ(a.getOrtsname("2"), "");
-    EXPECT_TRUE(a.setNeueAdresse("1", "50668", "Köln-Nord", "Ring 5", 50.95, 6.96, 4, 1));
+    EXPECT_TRUE(a.setNeueAdresse("1", "50668", "Köln-Nord", "Ring 5", "5", 50.95, 6.96, 4, 1));
     EXPECT_TRUE(a.setflagStandort("1", 0));
     const auto r = rows("SELECT * FROM AUFTRAG");
     EXPECT_EQ(asText(r.first("POSTLEITZAHL")), "50668");
     EXPECT_EQ(asText(r.first("STRASSE")), "Ring 5");
+    EXPECT_EQ(asText(r.first("HAUSNUMMER")), "5");
     EXPECT_DOUBLE_EQ(*asNumber(r.first("LAT")), 50.95);
     EXPECT_EQ(asInteger(r.first("QUALITAET")), 4);
     EXPECT_EQ(asInteger(r.first("NEHMESTANDORT")), 0);

@@ -34,6 +34,22 @@ TEST(Environment, LinuxUsesGermanNumberSettings) {
 }
 #endif
 
+// Without any temporary-folder variable the system's temporary folder is used, never the root
+// of the file system.
+TEST(Environment, TempFolderWithoutVariablesIsTheSystemsTemporaryFolder) {
+    const ScopedEnv lower("temp", "");
+    const ScopedEnv upper("TEMP", "");
+    const ScopedEnv tmp("TMP", "");
+    const ScopedEnv tmpdir("TMPDIR", "");
+    const std::string folder = tempFolder();
+#ifdef _WIN32
+    EXPECT_GT(folder.size(), 3u) << folder; // more than the root of a drive
+#else
+    EXPECT_EQ(folder, "/tmp");
+#endif
+    EXPECT_TRUE(folderExists(folder)) << folder;
+}
+
 TEST(Environment, HostFolderAndNameCanBeGivenToTheProcess) {
 #ifdef _WIN32
     const std::string given = "C:\\Programme\\Ravix";

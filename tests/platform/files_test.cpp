@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "ports/files.h"
 #include "test_folders.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+
+#include "platform/win32/long_path.h"
+#else
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -16,6 +22,75 @@ namespace kva::platform {
 namespace {
 
 using kva::testing::TempFolder;
+
+// Removes the folders deepest first; the classic forms of the removal stop at 260 characters.
+void entferneTief(const std::vector<std::string>& ordner) {
+#ifdef _WIN32
+    for (auto it = ordner.rbegin(); it != ordner.rend(); ++it) {
+        std::wstring wide(it->size(), L'\0');
+        wide.resize(MultiByteToWideChar(CP_UTF8, 0, it->data(), int(it->size()), wide.data(),
+                                        int(wide.size())));
+        RemoveDirectoryW((L"\\\\?\\" + wide).c_str());
+    }
+#else
+    (void)ordner;
+#endif
+}
+
+// Report folders may lie deeper than the 260 characters of the classic Windows paths: every file
+// operation of downloads and receipts works there, with forward slashes and a step back up too.
+TEST(Files, PathsBeyond260CharactersWork) {
+    TempFolder temp;
+    std::vector<std::string> ordner{joinPath(temp.folder(), "Gutachten Grünstraße")};
+    while (ordner.back().size() < 300) {
+        ordner.push_back(joinPath(ordner.back(), "Auftrag 0123456789 abcdefghij Äußeres"));
+    }
+    const std::string tief = ordner.back();
+    ASSERT_TRUE(createFolders(joinPath(tief, "sub")));
+    ordner.push_back(joinPath(tief, "sub"));
+    EXPECT_TRUE(folderExists(tief));
+    const std::string datei = joinPath(tief, "T10_Z11_Nachweis.pdf");
+    ASSERT_TRUE(writeWholeFile(datei + ".part", "%PDF"));
+    ASSERT_TRUE(renameFile(datei + ".part", datei));
+    EXPECT_FALSE(fileExists(datei + ".part"));
+    EXPECT_TRUE(fileExists(datei));
+    ASSERT_TRUE(appendLocked(datei, "-1.4"));
+    EXPECT_EQ(readWholeFile(datei), "%PDF-1.4");
+    std::string umweg = joinPath(joinPath(tief, "sub"), "../T10_Z11_Nachweis.pdf");
+    std::replace(umweg.begin() + static_cast<std::ptrdiff_t>(temp.folder().size()), umweg.end(),
+                 '\\', '/');
+    EXPECT_EQ(readWholeFile(umweg), "%PDF-1.4") << umweg;
+    EXPECT_TRUE(removeFile(umweg));
+    EXPECT_FALSE(fileExists(datei));
+    entferneTief(ordner);
+}
+
+#ifdef _WIN32
+// The Windows file functions get every path in its long form: UTF-16, absolute, backslashes,
+// "." and ".." resolved, and the prefix that lifts the 260-character limit.
+TEST(Files, WindowsPathsTakeTheLongForm) {
+    wchar_t aktuell[MAX_PATH];
+    const DWORD laenge = GetCurrentDirectoryW(MAX_PATH, aktuell);
+    ASSERT_GT(laenge, 0u);
+    std::wstring ordner(aktuell, laenge);
+    if (ordner.back() != L'\\') {
+        ordner += L'\\';
+    }
+    const std::pair<const char*, std::wstring> faelle[] = {
+        {"C:\\Gutachten\\K-7", L"\\\\?\\C:\\Gutachten\\K-7"},
+        {"C:/Gutachten/K-7/../K-8/T10.pdf", L"\\\\?\\C:\\Gutachten\\K-8\\T10.pdf"},
+        {"C:\\Gutachten\\.\\Grünstraße", L"\\\\?\\C:\\Gutachten\\Gr\u00fcnstra\u00dfe"},
+        {"\\\\server\\share\\Gutachten", L"\\\\?\\UNC\\server\\share\\Gutachten"},
+        {"//server/share/Gutachten", L"\\\\?\\UNC\\server\\share\\Gutachten"},
+        {"T10.pdf", L"\\\\?\\" + ordner + L"T10.pdf"},
+        {"\\\\?\\C:\\Gutachten\\K-7", L"\\\\?\\C:\\Gutachten\\K-7"}, // already long
+        {"", L""},
+    };
+    for (const auto& [pfad, lang] : faelle) {
+        EXPECT_EQ(win32::langerPfad(pfad), lang) << pfad;
+    }
+}
+#endif
 
 TEST(Files, TellFilesFromFolders) {
     TempFolder temp;

@@ -294,6 +294,28 @@ TEST_F(CheckAGBsTest, ATemporaryFolderThatCannotBeCreatedIsAnError) {
     EXPECT_EQ(dialogs(), 0);
 }
 
+// Without "temp", "TEMP" and "TMPDIR" the documents go through the system's temporary folder
+// (here the TMP of the test), not through "/Ostavin" at the root of the file system.
+TEST_F(CheckAGBsTest, WithoutATempVariableTheSystemsTemporaryFolderIsUsed) {
+    startShop(documents("AGB", "Datenschutz"));
+    const TempFolder system;
+    std::vector<std::pair<const char*, std::optional<std::string>>> vorher;
+    for (const char* name : {"temp", "TEMP", "TMPDIR", "TMP"}) {
+        const char* wert = std::getenv(name);
+        vorher.emplace_back(name, wert ? std::optional<std::string>(wert) : std::nullopt);
+        unsetenv(name);
+    }
+    setenv("TMP", system.str().c_str(), 1);
+    const bool accepted = check();
+    for (const auto& [name, wert] : vorher) {
+        wert ? setenv(name, wert->c_str(), 1) : unsetenv(name);
+    }
+    EXPECT_TRUE(accepted);
+    EXPECT_TRUE(std::filesystem::is_directory(system.path() / "Ostavin"));
+    EXPECT_FALSE(std::filesystem::exists(system.path() / "Ostavin" / "korvana_agb1.pdf"));
+    EXPECT_FALSE(std::filesystem::exists(temp_.path() / "Ostavin"));
+}
+
 TEST(AgbFingerabdruckTest, LinesEndInCarriageReturnAndLineFeedWhateverTheFileUsed) {
     const std::string expected = kva::platform::md5Hex("a\r\nb\r\n");
     EXPECT_EQ(expected, "59B0D7772F0561EFB95518F3CB8ABC60");

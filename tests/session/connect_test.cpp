@@ -152,7 +152,7 @@ TEST_F(ConnectToKVATest, OrderIdReadsTheAddressWithItsStoredLocation) {
     EXPECT_TRUE(connect(kva, "richtig", "1"));
     EXPECT_EQ(kva.OP_PLZ, "50667");
     EXPECT_EQ(kva.OP_Ort, "Köln");
-    EXPECT_EQ(kva.OP_Strasse, "Hohe Straße ");
+    EXPECT_EQ(kva.OP_Strasse, "Hohe Straße"); // trimmed after the house number was split off
     EXPECT_EQ(kva.OP_HNR, "12a");
     EXPECT_DOUBLE_EQ(kva.OP_Lat, 50.9375);
     EXPECT_DOUBLE_EQ(kva.OP_Lon, 6.9603);
@@ -167,15 +167,24 @@ TEST_F(ConnectToKVATest, IncompleteAddressFailsWithTheNoticeOfTheObjectData) {
     const std::vector<std::pair<const char*, std::string>> faelle = {
         {"2", "Die Hausnummer darf nicht mehr als 5 Zeichen umfassen! " + abruf},
         {"5", "Die Hausnummer wurde nicht erfasst! " + abruf},
-        {"3", "Die Objektdaten (Straße und Hausnummer, Postleitzahl, Ort) wurden nicht "
-              "vollständig erfasst!\r\n" +
-                  abruf},
         {"4711", "Die Objektdaten (Straße und Hausnummer, Postleitzahl, Ort) wurden nicht "
                  "vollständig erfasst!\r\n" +
                      abruf}};
     for (const auto& [auftrag, meldung] : faelle) {
         EXPECT_EQ(errorOf("richtig", auftrag), meldung) << auftrag;
     }
+}
+
+// Map and download calls find the object by postal code, place and position: an empty street
+// beside a house number is no fault there.
+TEST_F(ConnectToKVATest, EmptyStreetWithAHouseNumberIsEnoughForMapCalls) {
+    start();
+    TKVA_Class kva;
+    EXPECT_TRUE(connect(kva, "richtig", "3"));
+    EXPECT_EQ(kva.OP_PLZ, "01067");
+    EXPECT_EQ(kva.OP_Strasse, "");
+    EXPECT_EQ(kva.OP_HNR, "4");
+    EXPECT_TRUE(kva.RP_LabelText.empty());
 }
 
 TEST_F(ConnectToKVATest, MissingDatabasePassesTheDatabaseErrorOn) {

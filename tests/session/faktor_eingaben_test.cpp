@@ -249,3 +249,45 @@ TEST_F(Eingaben, CondominiumPriceTakesTheDialogsAnswers) {
 }
 
 } // namespace
+
+// The capitalisation rate of a building whose units the classification does not know (mode 11):
+// a row stored without units is asked again, and OK needs a number of units.
+TEST_F(Eingaben, CapitalisationRateAsksAgainForUnitsAStoredRowLacks) {
+    db();
+    {
+        kva::hostdb::Tdm_datenbanken a;
+        a.Connect_Ravix(db().path(), kva::testing::TestDatabase::user(),
+                        kva::testing::TestDatabase::password());
+        a.verbindung().execute("UPDATE GEBAEUDE SET EBENE_ZWEI = 'Mehrfamilienhaus', "
+                               "EBENE_DREI = NULL WHERE ID = 104");
+        a.verbindung().execute("INSERT INTO KORVANA (ID_AUFTRAG, ID_VERFAHREN, ID_GEBAEUDE, "
+                               "DIENSTLEISTUNG, OBJEKTART) VALUES (4, 14, 104, 16, "
+                               "'Mehrfamilienwohnhaus')");
+    }
+    std::vector<std::string> meldungen;
+    messages([&](const kva::ui::MessageBox& m) {
+        meldungen.push_back(m.text);
+        return ModalResult::OK;
+    });
+    int gefragt = 0;
+    user([&](kva::ui::Form& f) {
+        ++gefragt;
+        ASSERT_TRUE(f.control("Edit_WE").visible);
+        EXPECT_EQ(f.control("Label_WE").text, "Anzahl der Wohneinheiten");
+        f.click("OKBtn"); // no units yet: the dialog stays
+        EXPECT_EQ(f.modalResult, ModalResult::None);
+        f.setText("Edit_WE", "8");
+        f.click("OKBtn");
+    });
+    TKVA_Class& erster = sitzung({"16", "8", "4", "14", "104"});
+    ASSERT_TRUE(erster.LZS_ermitteln());
+    EXPECT_EQ(erster.OP_S_Objektart, "MFH");
+    EXPECT_EQ(erster.OP_L_AnzahlWG, "8");
+    EXPECT_EQ(gefragt, 1);
+    EXPECT_EQ(meldungen, std::vector<std::string>{"Bitte geben Sie die Anzahl der Einheiten ein!"});
+    // The completed row is reused.
+    TKVA_Class& zweiter = sitzung({"16", "8", "4", "14", "104"});
+    ASSERT_TRUE(zweiter.LZS_ermitteln());
+    EXPECT_EQ(zweiter.OP_L_AnzahlWG, "8");
+    EXPECT_EQ(gefragt, 1);
+}

@@ -87,6 +87,7 @@ protected:
     std::string requests() const { return sim_ ? sim_->requests() : std::string(); }
 
     TempFolder registry_{"KORVANA_REGISTRY_DIR"};
+    TempFolder temp_{"temp"}; // the terms check's temporary documents
     TempFolder dokumente_;
     std::unique_ptr<kva::testing::TestDatabase> db_;
     std::unique_ptr<ShopSimProcess> sim_;

@@ -140,12 +140,12 @@ TEST_F(Geokodierung, TakesOverTheAddressAndPositionTheShopReports) {
     auto& kva = verbinde(szenario());
     antworte("Button_OK1");
     EXPECT_TRUE(kva.ablaufGeocoding("wird nicht benutzt", false));
-    // The street keeps the blank before the house number it was split from.
-    EXPECT_EQ(kva.OP_Strasse, "Invalidenstraße ");
-    EXPECT_EQ(gesucht(), "10115 Berlin, Invalidenstraße  44");
+    // A map call trims the street it split the house number from: one blank before the number.
+    EXPECT_EQ(kva.OP_Strasse, "Invalidenstraße");
+    EXPECT_EQ(gesucht(), "10115 Berlin, Invalidenstraße 44");
     EXPECT_EQ(adresse_, sim_->baseAddress() +
                             "/QZKorvana/geocoding.xhtml?adresse=10115%20Berlin%2C%20Invalidenstra%"
-                            "C3%9Fe%20%2044");
+                            "C3%9Fe%2044");
     const auto r = zeilen("SELECT * FROM AUFTRAG WHERE ID = 802");
     EXPECT_EQ(kva::hostdb::asText(r.first("POSTLEITZAHL")), "10117");
     EXPECT_EQ(kva::hostdb::asText(r.first("STRASSE")), "Chausseestraße "); // street, blank, number
@@ -153,6 +153,42 @@ TEST_F(Geokodierung, TakesOverTheAddressAndPositionTheShopReports) {
     EXPECT_EQ(kva::hostdb::asInteger(r.first("QUALITAET")), 1);
     EXPECT_EQ(kva::hostdb::asInteger(r.first("NEHMESTANDORT")), 1);
     EXPECT_EQ(kva.OP_PLZ, "10115"); // the session keeps the address it read
+}
+
+// Reading the order's address after the position was taken gives the shop's street and house
+// number, whichever column held the order's number before.
+TEST_F(Geokodierung, TheOrdersAddressReadsBackAsTheShopReportedIt) {
+    struct Fall {
+        const char* strasse;    // the order's before
+        const char* hausnummer; // the order's before, nullptr: NULL
+        const char* neueStrasse;
+        const char* neueNummer; // the shop's
+        const char* gelesenStrasse;
+        const char* gelesenNummer;
+    };
+    const Fall faelle[] = {
+        {"Invalidenstraße 44", nullptr, "Chausseestraße", "14", "Chausseestraße", "14"},
+        {"Invalidenstraße", "44", "Chausseestraße", "14", "Chausseestraße", "14"},
+        {"Invalidenstraße", "44", "Chausseestraße", "14b", "Chausseestraße", "14b"},
+        // Without a number from the shop the order keeps its own.
+        {"Invalidenstraße", "44", "Chausseestraße", "", "Chausseestraße", "44"},
+    };
+    for (const Fall& f : faelle) {
+        sql("UPDATE AUFTRAG SET STRASSE = :S, HAUSNUMMER = :H WHERE ID = 802",
+            {{"S", std::string(f.strasse)},
+             {"H", f.hausnummer ? kva::hostdb::DbValue(std::string(f.hausnummer))
+                                : kva::hostdb::DbValue()}});
+        Json s = szenario();
+        s["geocodingResult"]["adresseWS"]["strasse"] = f.neueStrasse;
+        s["geocodingResult"]["adresseWS"]["hausnummer"] = f.neueNummer;
+        auto& kva = verbinde(s);
+        antworte("Button_OK1");
+        ASSERT_TRUE(kva.ablaufGeocoding("", false));
+        ASSERT_TRUE(kva.Objektdaten_ermitteln()) << kva.RP_LabelText.text();
+        EXPECT_EQ(kva.OP_Strasse, f.gelesenStrasse) << f.strasse << " " << f.neueNummer;
+        EXPECT_EQ(kva.OP_HNR, f.gelesenNummer) << f.strasse << " " << f.neueNummer;
+        EXPECT_EQ(kva.OP_PLZ, "10117");
+    }
 }
 
 TEST_F(Geokodierung, CancelOrCloseBoxWritesNothing) {
@@ -170,7 +206,7 @@ TEST_F(Geokodierung, SearchTextOfAnEmptyStreetOrAsGiven) {
     antworte("Button_Cancel1");
     kva.OP_Strasse.clear();
     kva.ablaufGeocoding("", false);
-    EXPECT_EQ(gesucht(), "10115 Berlin  44"); // no comma, two blanks
+    EXPECT_EQ(gesucht(), "10115 Berlin 44"); // no comma, one blank
     kva.ablaufGeocoding(" 10115 Berlin,Invalidenstraße 44 ", true);
     EXPECT_EQ(gesucht(), " 10115 Berlin,Invalidenstraße 44 "); // not trimmed
 }
@@ -362,7 +398,7 @@ TEST_F(Kartenkauf, ImpreciseAddressOffersThePositionMarker) {
     EXPECT_FALSE(zweite.ablaufKaufeKartenprodukte());
     EXPECT_EQ(fenster, (std::vector<std::string>{"Position", "Produkte"}));
     const std::string body = soap("getGeocodingURL").back()["body"];
-    EXPECT_NE(body.find("10115 Berlin,Invalidenstraße  44<"), std::string::npos) << body;
+    EXPECT_NE(body.find("10115 Berlin,Invalidenstraße 44<"), std::string::npos) << body;
     const auto r = zeilen("SELECT HASH, LAT, NEHMESTANDORT FROM AUFTRAG WHERE ID = 802");
     EXPECT_EQ(kva::hostdb::asText(r.first("HASH")), alterHash);
     EXPECT_EQ(kva::hostdb::asNumber(r.first("LAT")), 52.5315);
@@ -447,29 +483,93 @@ TEST_F(Grundbuchauszug, ValidationErrorBuysNothingAndGivesTheButtonBack) {
 
 namespace {
 
-TEST_F(Grundbuchauszug, APageThatNeverReportsGivesUpAndGivesTheButtonBack) {
-    Json s = szenario();
-    // A page without the land register's validation: it never reports.
-    s["dienstleistungenFuerStandort"]["*"][2]["configUrl"] =
-        "/QZKorvana/konfig/Grundbuchauszug_alt";
-    verbinde(s);
-    formUsers_["TKVA_Form_Main"] = [this](Form& form) {
+// Whether the user opened the extract's tab or not, the order validates its page; a page that
+// never reports gives up after three looks and says so.
+TEST_F(Grundbuchauszug, TheCheckLoadsAnUnopenedTabAndTellsWhenItGivesUp) {
+    const std::string aufgegeben =
+        "message: Die Angaben zum Grundbuchauszug konnten nicht geprüft werden, da die Seite des "
+        "Korvanaportals nicht geantwortet hat.\r\nBitte prüfen Sie die Angaben im Register "
+        "\"Grundbuchauszug\" und bestellen Sie erneut.";
+    struct Fall {
+        const char* name;
+        const char* seite; // the extract's configuration page
+        bool tabGeoeffnet;
+        bool aufgegeben; // the check gave up and said so
+    };
+    const Fall faelle[] = {
+        // A page without the land register's validation never reports.
+        {"opened, silent page", "Grundbuchauszug_alt", true, true},
+        {"never opened, silent page", "Grundbuchauszug_alt", false, true},
+        // The page loads at the order and reports its empty entries.
+        {"never opened, validating page", "Grundbuchauszug", false, false},
+    };
+    for (const Fall& f : faelle) {
+        Json s = szenario();
+        s["dienstleistungenFuerStandort"]["*"][2]["configUrl"] =
+            std::string("/QZKorvana/konfig/") + f.seite;
+        verbinde(s);
+        formUsers_["TKVA_Form_Main"] = [this, f](Form& form) {
+            form.tick("VirtualStringTree1", {0}, false);
+            form.tick("VirtualStringTree1", {1}, false);
+            if (f.tabGeoeffnet) {
+                form.select("pcKonfig", 2);
+            } else {
+                form.select("pcKonfig", 0);
+            }
+            form.click("Button_OK1");
+            for (int i = 0; i < 4; ++i) {
+                form.fireTimer("timerCheckGrundbuchValidation");
+            }
+            okAmEnde_ = form.control("Button_OK1").enabled;
+            timerAmEnde_ = form.timer("timerCheckGrundbuchValidation").enabled;
+            form.click("Button_Cancel1");
+        };
+        antworten_ = {ModalResult::OK};
+        kva_->ablaufKaufeKartenprodukte();
+        EXPECT_TRUE(okAmEnde_) << f.name;
+        EXPECT_FALSE(timerAmEnde_) << f.name;
+        EXPECT_TRUE(soap("dienstleistungenKaufen").empty()) << f.name;
+        const auto gesehen = gezeigt();
+        EXPECT_EQ(std::count(gesehen.begin(), gesehen.end(), aufgegeben), f.aufgegeben ? 1 : 0)
+            << f.name;
+        EXPECT_FALSE(sim_->webRequests(std::string("/QZKorvana/konfig/") + f.seite).empty())
+            << f.name;
+    }
+}
+
+// Each order of the extract in one window has looks of its own and waits for the page's new
+// verdict: the fourth order after three refused ones is still validated and bought.
+TEST_F(Grundbuchauszug, EveryOrderInOneWindowIsValidatedAnew) {
+    verbinde(szenario());
+    std::vector<bool> knopf;
+    formUsers_["TKVA_Form_Main"] = [&](Form& form) {
         form.tick("VirtualStringTree1", {0}, false);
         form.tick("VirtualStringTree1", {1}, false);
         form.select("pcKonfig", 2);
-        form.click("Button_OK1");
-        for (int i = 0; i < 4; ++i) {
-            form.fireTimer("timerCheckGrundbuchValidation");
+        std::string browser;
+        for (const auto& c : form.controls) {
+            if (c->kind == kva::ui::ControlKind::Browser && c->text.ends_with("Grundbuchauszug")) {
+                browser = c->name;
+            }
         }
-        okAmEnde_ = form.control("Button_OK1").enabled;
-        timerAmEnde_ = form.timer("timerCheckGrundbuchValidation").enabled;
+        const auto seite = ui_->headlessBrowser(form, browser);
+        ASSERT_NE(seite, nullptr);
+        for (const char* bezirk : {"", "", "", "Mitte"}) {
+            seite->setField("form", "grundbuchbezirk", bezirk);
+            seite->setField("form", "blatt", "4711");
+            form.click("Button_OK1");
+            form.fireTimer("timerCheckGrundbuchValidation");
+            knopf.push_back(form.control("Button_OK1").enabled);
+        }
         form.click("Button_Cancel1");
     };
-    antworten_ = {ModalResult::OK};
+    antworten_ = {ModalResult::OK, ModalResult::OK, ModalResult::OK, ModalResult::OK,
+                  ModalResult::OK};
     kva_->ablaufKaufeKartenprodukte();
-    EXPECT_TRUE(okAmEnde_);
-    EXPECT_FALSE(timerAmEnde_);
-    EXPECT_TRUE(soap("dienstleistungenKaufen").empty());
+    EXPECT_EQ(knopf, (std::vector<bool>{true, true, true, true}));
+    const auto kauf = soap("dienstleistungenKaufen");
+    ASSERT_EQ(kauf.size(), 1u);
+    EXPECT_NE(std::string(kauf[0]["body"]).find("Grundbuchauszug"), std::string::npos);
 }
 
 TEST_F(Kartenkauf, FailedPurchaseIsShownAndTheWindowStaysUsable) {

@@ -13,6 +13,12 @@ namespace {
 
 const TempFolder& kSetBeforeTheFirstTest = hostFolder();
 
+// The download window's closing tip when every product came down.
+const std::string kErfolg =
+    "Der Download der Daten ist erfolgreich beendet.      Die Dateien stehen nun im Register "
+    "\"Originaldokumente\" des Dokumentenmanagers zur Verfügung!\r\nSie können den Download "
+    "nun mit „OK“ verlassen.";
+
 // Order 802 has two unfinished purchases of transaction T10 (a city map and a land value map)
 // and two finished ones of T20.
 Json bereit() {
@@ -82,7 +88,7 @@ TEST_F(Downloads, ReadyProductsGoIntoTheReportFolderAndAreMarkedFinished) {
     EXPECT_NE(std::find(gesehen.begin(), gesehen.end(),
                         "window: Download PDF Bodenrichtwertkarte... 2 / 2"),
               gesehen.end());
-    EXPECT_EQ(gesehen.back(), "balloon: " + kva::dialogs::TKVA_Form_Download::hinweisText());
+    EXPECT_EQ(gesehen.back(), "balloon: " + kErfolg);
 }
 
 TEST_F(Downloads, NothingReadyIsToldOnlyForAnOrder) {
@@ -161,7 +167,13 @@ TEST_F(Downloads, ShopThatStopsAnsweringBetweenTwoProductsLeavesTheSecondOpen) {
     EXPECT_EQ(abgeschlossen(9002), 0); // offered again by the next check
     EXPECT_EQ(fensterZeilen_,
               (std::vector<std::string>{"Stadtplan|" + ordner() + "|1", "Bodenrichtwertkarte||0"}));
-    EXPECT_TRUE(gezeigt().back().starts_with("balloon: ")); // only the window's hint
+    // Only the window's hint, which names the product left open.
+    EXPECT_EQ(gezeigt().back(),
+              "balloon: Folgende Produkte konnten nicht heruntergeladen werden: "
+              "Bodenrichtwertkarte. Sie können später erneut heruntergeladen werden.      Die "
+              "übrigen Dateien stehen nun im Register \"Originaldokumente\" des "
+              "Dokumentenmanagers zur Verfügung!\r\nSie können den Download nun mit „OK“ "
+              "verlassen.");
 }
 
 TEST_F(Downloads, FileThatCannotBeWrittenLeavesThePurchaseOpenAndGoesOn) {
@@ -191,7 +203,8 @@ TEST_F(Downloads, CutOffAnswersAlternateBetweenRepeatAndTryAgain) {
     EXPECT_TRUE(erste[0].starts_with("message: Für Folgende Aufträge")); // the repeat asks not
     EXPECT_EQ(erste[1], "message: Mindestens ein Produkt konnte nicht richtig heruntergeladen "
                         "werden.\r\nDer Download wird automatisch wiederholt.");
-    EXPECT_EQ(erste.size(), 3u); // and the window's hint
+    ASSERT_EQ(erste.size(), 3u); // and the window's hint: the repeat got the product
+    EXPECT_EQ(erste[2], "balloon: " + kErfolg);
     EXPECT_EQ(abgeschlossen(9001), 1);
     EXPECT_EQ(abgeschlossen(9002), 1); // by the repeat
     EXPECT_EQ(downloadFenster_, 1);    // the repeat showed the interrupted run's window

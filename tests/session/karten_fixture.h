@@ -170,6 +170,7 @@ protected:
     static constexpr const char* kDateiablage = "Software\\Ostavin\\Ravix2000\\Dateiablage";
 
     TempFolder registry_{"KORVANA_REGISTRY_DIR"};
+    TempFolder temp_{"temp"}; // the terms check's temporary documents
     TempFolder berichte_;
     TestDatabase db_{Seed::Ravix};
     std::unique_ptr<ShopSimProcess> sim_;

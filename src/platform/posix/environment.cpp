@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <pwd.h>
 #include <sys/syscall.h>
 #include <thread>
@@ -87,7 +88,10 @@ std::string tempFolder() {
             return value;
         }
     }
-    return {};
+    // Without a variable the system's temporary folder, never the root of the file system.
+    std::error_code fehler;
+    const std::filesystem::path system = std::filesystem::temp_directory_path(fehler);
+    return fehler || system.empty() ? std::string("/tmp") : system.string();
 }
 
 std::string userName() {

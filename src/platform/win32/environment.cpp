@@ -86,7 +86,18 @@ std::string currentFolder() {
 }
 
 std::string tempFolder() {
-    return environmentValue(L"temp");
+    const std::string folder = environmentValue(L"temp");
+    if (!folder.empty()) {
+        return folder;
+    }
+    // Without the variable the system's temporary folder (from TMP, the user's profile or the
+    // Windows folder), never the root of the drive.
+    wchar_t buffer[MAX_PATH + 1];
+    const DWORD length = GetTempPathW(MAX_PATH + 1, buffer);
+    if (length == 0 || length > MAX_PATH) {
+        return {};
+    }
+    return narrow(std::wstring_view(buffer, length));
 }
 
 std::string userName() {

@@ -2,16 +2,16 @@
 
 #include <windows.h>
 
-#include "platform/win32/wide_text.h"
+#include "platform/win32/long_path.h"
 
 namespace kva::platform {
 
 namespace {
 
-using win32::widen;
+using win32::langerPfad;
 
 DWORD attributesOf(const std::string& path) {
-    return GetFileAttributesW(widen(path).c_str());
+    return GetFileAttributesW(langerPfad(path).c_str());
 }
 
 // Owns a file handle for the span of one call.
@@ -86,12 +86,12 @@ bool createFolders(const std::string& path) {
             return false;
         }
     }
-    CreateDirectoryW(widen(path).c_str(), nullptr);
+    CreateDirectoryW(langerPfad(path).c_str(), nullptr);
     return folderExists(path);
 }
 
 std::optional<std::string> readWholeFile(const std::string& path) {
-    FileHandle file(CreateFileW(widen(path).c_str(), GENERIC_READ,
+    FileHandle file(CreateFileW(langerPfad(path).c_str(), GENERIC_READ,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) {
@@ -112,23 +112,24 @@ std::optional<std::string> readWholeFile(const std::string& path) {
 }
 
 bool writeWholeFile(const std::string& path, std::string_view content) {
-    FileHandle file(CreateFileW(widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+    FileHandle file(CreateFileW(langerPfad(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     return writeAndClose(file, content);
 }
 
 bool removeFile(const std::string& path) {
-    return fileExists(path) && DeleteFileW(widen(path).c_str()) != 0;
+    return fileExists(path) && DeleteFileW(langerPfad(path).c_str()) != 0;
 }
 
 bool renameFile(const std::string& from, const std::string& to) {
-    return MoveFileExW(widen(from).c_str(), widen(to).c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+    return MoveFileExW(langerPfad(from).c_str(), langerPfad(to).c_str(),
+                       MOVEFILE_REPLACE_EXISTING) != 0;
 }
 
 bool appendLocked(const std::string& path, std::string_view bytes) {
     // Readers may look at the file meanwhile; a second writer is refused until the handle closes.
-    FileHandle file(CreateFileW(widen(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
-                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    FileHandle file(CreateFileW(langerPfad(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ,
+                                nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     return writeAndClose(file, bytes);
 }
 
