@@ -40,7 +40,7 @@ inline void PrintTo(const ShopFault& fault, std::ostream* out) {
 
 inline std::vector<ShopFault> shopFaults() {
     return {{"refuse", {{"kind", "refuse"}}},
-            {"delay", {{"kind", "delay"}, {"ms", 1500}}},
+            {"delay", {{"kind", "delay"}, {"ms", 4000}}},
             {"http500", {{"kind", "http500"}}},
             {"soapfault", {{"kind", "soapfault"}, {"faultstring", "Datenbank nicht erreichbar"}}},
             {"truncated", {{"kind", "truncated"}}},
@@ -51,12 +51,14 @@ inline std::vector<ShopFault> shopFaults() {
             {"html", {{"kind", "html"}}}};
 }
 
-// The scenario with a fault on operation; the receive time-out is short so "delay" fails.
+// The scenario with a fault on operation; the receive time-out is short so "delay" fails, and
+// long enough that a "reset", which comes half a second after the first bytes, is seen as a
+// reset and not as a time-out on a loaded machine.
 inline Json withFault(Json scenario, const std::string& operation, const Json& fault) {
     scenario["faults"][operation] = fault;
     return scenario;
 }
 
-inline constexpr int kShortTimeoutMs = 500;
+inline constexpr int kShortTimeoutMs = 2000;
 
 } // namespace kva::test
