@@ -44,7 +44,8 @@ void TFormBW_TF::build() {
     teil.onClick = [this] { updateEnabled(); };
     ui::Control& grid = form_.add(ui::ControlKind::Grid, kGrid, 8, 30, 280, 150);
     grid.readOnly = true;
-    grid.columns = {{"Teilfläche", 160}, {"angep. BW [€/m²]", 96}};
+    // The value's header needs 110 in the dialog's font; both fit beside a vertical scroll bar.
+    grid.columns = {{"Teilfläche", 148}, {"angep. BW [€/m²]", 110}};
     for (const Teilflaeche& t : teilflaechen_) {
         ui::GridRow row;
         // The name column is 25 characters wide; the full name stays in the record.

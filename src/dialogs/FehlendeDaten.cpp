@@ -9,6 +9,13 @@ namespace kva::dialogs {
 namespace {
 
 constexpr int kEingabeLinks = 115;
+// The explanation needs five lines in the dialog's font (its three lines wrap), so the top panel
+// is that high and the rows start below it.
+constexpr int kPanelHoehe = 83;
+constexpr int kErsteZeile = 96;
+constexpr int kZeilenAbstand = 30;
+// The red hint below the fittings row keeps the next row clear of it.
+constexpr int kHinweisRaum = 17;
 constexpr std::uint32_t kGelb = 0x00FFFF; // 0xBBGGRR
 constexpr std::uint32_t kRot = 0x0000FF;
 const char* const kEinheitenLabel = "Anzahl der Wohn- u. Gewerbeeinheiten:";
@@ -69,17 +76,17 @@ void TForm_AuswahlFehlenderDaten::build() {
     form_.stayOnTop = true;
     form_.clientWidth = 430;
     form_.clientHeight = 400;
-    ui::Control& panel = form_.add(ControlKind::Panel, "Panel_Oben", 0, 0, 430, 67);
+    ui::Control& panel = form_.add(ControlKind::Panel, "Panel_Oben", 0, 0, 430, kPanelHoehe);
     panel.color = kGelb;
-    ui::Control& memo =
-        form_.add(ControlKind::Memo, "Memo_Erklaerung", 4, 4, 422, 59, "", "Panel_Oben");
+    ui::Control& memo = form_.add(ControlKind::Memo, "Memo_Erklaerung", 4, 4, 422, kPanelHoehe - 8,
+                                  "", "Panel_Oben");
     memo.readOnly = true;
     memo.color = kGelb;
 
     const auto zeile = [&](const char* label, const char* text, ControlKind kind,
                            const char* eingabe, int breite) -> ui::Control& {
-        form_.add(ControlKind::Label, label, 8, 80, 105, 13, text);
-        return form_.add(kind, eingabe, kEingabeLinks, 80, breite, 21);
+        form_.add(ControlKind::Label, label, 8, kErsteZeile, 105, 13, text);
+        return form_.add(kind, eingabe, kEingabeLinks, kErsteZeile, breite, 21);
     };
     zeile("Label_Objektart", "Objektart:", ControlKind::ComboBox, "CB_Objektart", 290).items = {
         "Einfamilienhaus", "Zweifamilienhaus"};
@@ -88,12 +95,12 @@ void TForm_AuswahlFehlenderDaten::build() {
     zeile("Label_Ausstattung", "Ausstattung:", ControlKind::ComboBox, "CB_Ausstattung", 290)
         .items = {"einfach", "mittel", "gehoben", "stark gehoben"};
     form_
-        .add(ControlKind::Label, "LabelHinweis", kEingabeLinks, 101, 200, 13,
+        .add(ControlKind::Label, "LabelHinweis", kEingabeLinks, kErsteZeile + 21, 200, 13,
              "Kann nicht mehr geändert werden!")
         .textColor = kRot;
     zeile("Label_WE", kEinheitenLabel, ControlKind::Edit, "Edit_WE", 50);
     zeile("Label_GAnt", "Gewerbeanteil:", ControlKind::Edit, "Edit_GAnt", 50);
-    form_.add(ControlKind::Label, "Label_Prozent", kEingabeLinks + 55, 80, 12, 13, "%");
+    form_.add(ControlKind::Label, "Label_Prozent", kEingabeLinks + 55, kErsteZeile, 12, 13, "%");
     zeile("Label_Geschosslage", "Geschosslage:", ControlKind::DropDownList, "cbb_Geschosslage", 50)
         .items = {"UG", "EG", "1.G", "2.G", "3.G", "4.G", "5.G", "6.G", "7.G", "8.G"};
     zeile("Label_Modernisierung", "Modernisierung:", ControlKind::DropDownList,
@@ -250,7 +257,7 @@ void TForm_AuswahlFehlenderDaten::modusAnwenden() {
 }
 
 void TForm_AuswahlFehlenderDaten::ausrichten() {
-    int top = 80;
+    int top = kErsteZeile;
     for (const Zeile& z : zeilen()) {
         ui::Control& eingabe = control(z.eingabe);
         if (!eingabe.visible) {
@@ -260,11 +267,12 @@ void TForm_AuswahlFehlenderDaten::ausrichten() {
         control(z.label).top = top;
         if (std::string(z.name) == "Ausstattung") {
             control("LabelHinweis").top = top + 21;
+            top += kHinweisRaum;
         }
         if (std::string(z.name) == "GAnt") {
             control("Label_Prozent").top = top;
         }
-        top += 30;
+        top += kZeilenAbstand;
     }
     form_.clientHeight = top + 85;
     // The button panel sits at the bottom of the window.

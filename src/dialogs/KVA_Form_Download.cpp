@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/error.h"
+#include "dialogs/symbole.h"
 #include "ui/backend.h"
 
 namespace kva::dialogs {
@@ -44,6 +45,9 @@ void TKVA_Form_Download::build() {
     grid.readOnly = true;
     grid.columns = {{"Status", 47, -1, true}, {"Produktname", 114}, {"Aktenzeichen", 98},
                     {"Kaufdatum", 83},        {"Speicherort", 193}, {"Fortschritt", 90}};
+    // By the row's state: 0 not downloaded, 1 downloaded.
+    grid.images = {symbole::nichtHeruntergeladen(kSymbolGroesse),
+                   symbole::heruntergeladen(kSymbolGroesse)};
     grid.onAfterCellPaint = [this](ui::Canvas& canvas, std::size_t row, int column,
                                    const ui::CellRect& zelle) {
         if (column == kFortschrittSpalte && row < zeilen_.size()) {
@@ -53,6 +57,7 @@ void TKVA_Form_Download::build() {
     form_.add(ui::ControlKind::Panel, "Panel_X1", 0, 196, 650, 39);
     ui::Control& bild = form_.add(ui::ControlKind::Image, kBild, 8, 7, 25, 25, {}, "Panel_X1");
     bild.onMouseMove = [this] { zeigeHinweis(); };
+    bild.images = {symbole::information(25)};
     ui::Control& ok =
         form_.add(ui::ControlKind::Button, "Button_OK1", 486, 7, 75, 25, "&OK", "Panel_X1");
     ok.modalResult = ui::ModalResult::OK;

@@ -30,6 +30,7 @@ public:
     static constexpr std::uint32_t kRahmenFarbe = 0xE2C25F; // RGB 226, 194, 95
     static constexpr std::uint32_t kBalkenFarbe = 0xF6E07B; // RGB 246, 224, 123
     static constexpr int kHinweisDauerMs = 5000;
+    static constexpr int kSymbolGroesse = 16; // the state images of the grid
 
     TKVA_Form_Download();
     ~TKVA_Form_Download();

@@ -9,6 +9,7 @@
 
 #include "common/error.h"
 #include "common/text.h"
+#include "dialogs/symbole.h"
 #include "logging/nxLogging.h"
 #include "ports/environment.h"
 #include "ui/backend.h"
@@ -20,6 +21,9 @@ using namespace kartenfenster;
 namespace {
 
 constexpr int kHoeheProzent = 85;
+constexpr int kSymbolGroesse = 16;
+// "Adresse übernehmen" needs 121 in Tahoma; the button keeps its right edge.
+constexpr int kAdressButtonBreite = 125;
 
 std::string zeitstempel() {
     const platform::DateTime t = platform::localNow();
@@ -137,12 +141,21 @@ void TKVA_Form_Main::build() {
         ok.modalResult = ui::ModalResult::Cancel;
         cancel.visible = false;
         download.visible = true;
+        // Nothing to configure: the list takes the whole page, OK the place of the hidden
+        // cancel button beside the help button.
+        form_.control("Panel1").visible = false;
+        form_.control("pnlKonfig").visible = false;
+        form_.control("pnlProdukte").fillsParent = true;
+        grid.fillsParent = true;
+        ok.left = cancel.left;
         break;
     case 3:
         produkte.visible = false;
         pc.itemIndex = 1;
         ok.text = "Adresse übernehmen";
         ok.modalResult = ui::ModalResult::OK;
+        ok.left = ok.left + ok.width - kAdressButtonBreite;
+        ok.width = kAdressButtonBreite;
         break;
     default:
         break;
@@ -153,6 +166,7 @@ void TKVA_Form_Main::build() {
 void TKVA_Form_Main::baueSpalten() {
     ui::Control& grid = form_.control(kGrid);
     if (fMode == 1) {
+        grid.images = {symbole::information(kSymbolGroesse)};
         grid.columns = {{"", 50},
                         {"Produktbezeichnung", 170},
                         {"", 33, 0},
@@ -374,7 +388,8 @@ void TKVA_Form_Main::toggleKonfigTab(const std::string& Bezeichnung, const std::
     }
     const ui::Control& seite =
         form_.add(ui::ControlKind::TabSheet, tab.seite, 0, 0, 532, 224, Bezeichnung, kPcKonfig);
-    form_.add(ui::ControlKind::Browser, tab.browser, 0, 0, 532, 224, {}, tab.seite);
+    form_.add(ui::ControlKind::Browser, tab.browser, 0, 0, 532, 224, {}, tab.seite).fillsParent =
+        true;
     setzeAktiveSeite(kPcKonfig, seite);
     tabs_.push_back(std::move(tab));
 }

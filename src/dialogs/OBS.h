@@ -28,6 +28,7 @@ public:
 private:
     void build();
     void FormShow();
+    void anordnen();
 
     ui::Form form_;
 };

@@ -36,11 +36,12 @@ void TFormAGB::build() {
     form_.add(ui::ControlKind::Label, "Label1", 8, 8, 170, 13,
               "Nach Ihrer letzten Anerkennung der");
     // Links are drawn blue and underlined by every backend.
+    // The pieces of the first line as wide as their texts in MS Sans Serif at every dpi.
     ui::Control& nutzung = form_.add(ui::ControlKind::LinkLabel, kLinkNutzungsbedingungen, 179, 8,
-                                     103, 13, "Nutzungsbedingungen");
+                                     108, 13, "Nutzungsbedingungen");
     nutzung.onClick = [this] { oeffneImBrowser(nutzungsbedingungen_); };
-    form_.add(ui::ControlKind::Label, "Label2", 285, 8, 17, 13, "und");
-    ui::Control& datenschutz = form_.add(ui::ControlKind::LinkLabel, kLinkDatenschutz, 305, 8, 112,
+    form_.add(ui::ControlKind::Label, "Label2", 289, 8, 19, 13, "und");
+    ui::Control& datenschutz = form_.add(ui::ControlKind::LinkLabel, kLinkDatenschutz, 310, 8, 112,
                                          13, "Datenschutzrichtlinien");
     datenschutz.onClick = [this] { oeffneImBrowser(datenschutz_); };
     form_.add(ui::ControlKind::Label, "Label3", 8, 26, 410, 26,

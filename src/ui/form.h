@@ -48,6 +48,8 @@ struct Bitmap {
     int width = 0;
     int height = 0;
     std::vector<std::uint32_t> pixels;
+    // Pixels of this colour show what lies beneath (the picture is not a rectangle).
+    std::optional<std::uint32_t> transparent;
 };
 
 struct FontSpec {
@@ -91,6 +93,9 @@ public:
     Bevel bevel = Bevel::None;                   // Panel
     TextAlign align = TextAlign::Left;           // labels and panels
     std::vector<Bitmap> images; // Grid: the images cellImages index; Image: the picture
+    // Takes its parent's whole client area whatever its size there is (a browser on a tab sheet
+    // whose tabs take what the backend's tabs need); left, top, width and height are ignored.
+    bool fillsParent = false;
 
     int clickedColumn = -1; // Grid: the column of the last cell click
 
@@ -130,6 +135,9 @@ public:
     // Asked before the form closes with a modal result; false keeps it open.
     std::function<bool(ModalResult)> onCloseQuery;
     std::function<void()> onClose;
+    // The backend changed clientWidth and clientHeight (a window larger than the screen is made
+    // to fit it); the form lines its controls up for the new size.
+    std::function<void()> onResize;
 
     Control& add(ControlKind kind, const std::string& controlName, int left, int top, int width,
                  int height, const std::string& text = {}, const std::string& parentName = {});

@@ -97,6 +97,28 @@ TEST_F(DownloadFenster, RowsAreFoundByTheirIdAndShowStateAndFolder) {
     EXPECT_EQ(canvas.operations()[2].text, "100 %");
 }
 
+// The pictures the window names are there: a state image per row state that tells the two apart
+// (a failed download does not look like a finished one) and the information sign the hint
+// points at.
+TEST_F(DownloadFenster, HasTheImagesItsCellsAndItsHintName) {
+    fenster.addToVST("1", "K-1", "Stadtplan", "", "03.02.2026");
+    fenster.addToVST("2", "K-1", "Grundbuchauszug", "", "03.02.2026");
+    fenster.updateNode("1", "", "", "", "", 1);
+    const ui::Control& grid = fenster.form().control("VirtualStringTree1");
+    ASSERT_EQ(grid.images.size(), 2u);
+    for (const ui::GridRow& row : grid.rows) {
+        ASSERT_GE(row.cellImages[0], 0);
+        const ui::Bitmap& bild = grid.images[static_cast<std::size_t>(row.cellImages[0])];
+        EXPECT_EQ(bild.pixels.size(), static_cast<std::size_t>(bild.width * bild.height));
+        EXPECT_GT(bild.width, 0);
+    }
+    EXPECT_NE(grid.images[0].pixels, grid.images[1].pixels);
+    const ui::Control& hinweisBild = fenster.form().control("Image1");
+    ASSERT_EQ(hinweisBild.images.size(), 1u);
+    EXPECT_EQ(hinweisBild.images[0].width, hinweisBild.width);
+    EXPECT_EQ(hinweisBild.images[0].height, hinweisBild.height);
+}
+
 TEST_F(DownloadFenster, TheTimerShowsTheHintOnceAndStops) {
     ui.setFormUser([](ui::Form& f) {
         EXPECT_TRUE(f.timer("Timer1").enabled); // showing switched it on

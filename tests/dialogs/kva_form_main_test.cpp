@@ -143,6 +143,29 @@ TEST_P(KartenFensterModus, IsBuiltForItsMode) {
     EXPECT_EQ(grid(f).columns.size(), m.spalten);
 }
 
+// The buttons at the right of the bar stand side by side up to the help button, whichever the
+// mode hides; the modes that only list bought products give the list the whole page.
+TEST_P(KartenFensterModus, ButtonsCloseUpAtTheRightAndAListTakesThePage) {
+    const ModusFall& m = GetParam();
+    TKVA_Form_Main f(m.mode, m.mode == 3 ? nullptr : &sitzung, "http://shop");
+    ui::Form& form = f.form();
+    int rechts = form.control("BitBtn_Std_Help1").left;
+    for (const char* name : {"Button_Cancel1", "Button_OK1"}) {
+        const ui::Control& button = form.control(name);
+        if (button.visible) {
+            EXPECT_EQ(button.left + button.width + 6, rechts) << name;
+            rechts = button.left;
+        }
+    }
+    const bool nurListe = m.mode == 2 || m.mode == 5;
+    EXPECT_EQ(form.control("pnlKonfig").visible, !nurListe);
+    EXPECT_EQ(form.control("Panel1").visible, !nurListe);
+    EXPECT_EQ(form.control("pnlProdukte").fillsParent, nurListe);
+    EXPECT_EQ(grid(f).fillsParent, nurListe);
+    // The info sign of the product list is there to be drawn.
+    EXPECT_EQ(grid(f).images.size(), m.mode == 1 ? 1u : 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Modes, KartenFensterModus,
     testing::Values(ModusFall{1, true, false, "Produktauswahl", "Bestellen", "Schließen",
@@ -251,6 +274,7 @@ TEST_F(KartenFenster, ConfigurationTabsAreCreatedPerProductAndFollowTheCheckBoxe
     EXPECT_TRUE(seiten[0]->name.starts_with("tsNewPage_"));
     EXPECT_NE(seiten[0]->name, seiten[1]->name);
     EXPECT_TRUE(browserAuf(f, *seiten[0]).name.starts_with("WB_"));
+    EXPECT_TRUE(browserAuf(f, *seiten[0]).fillsParent); // the whole tab, whatever its size
     // The first page is active and loaded; the other loads when it is shown.
     EXPECT_EQ(f.form().control("pcKonfig").itemIndex, 0);
     EXPECT_EQ(browserAuf(f, *seiten[0]).text, "http://shop/QZKorvana/konfig/25");

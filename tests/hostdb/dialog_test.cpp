@@ -17,6 +17,11 @@ using kva::ui::ModalResult;
 
 namespace {
 
+// The first row of the missing-data dialog, below its explanation, and the room of the red hint
+// below the fittings row.
+constexpr int kOben = 96;
+constexpr int kHinweis = 17;
+
 class Dialog : public ::testing::Test {
 protected:
     void SetUp() override { backend = &kva::ui::headless::install(); }
@@ -74,41 +79,41 @@ TEST_F(Dialog, ModesShowTheirRowsAndLineThemUp) {
     };
     const char* standard = "Anzahl der Wohn- u. Gewerbeeinheiten:";
     const Case cases[] = {
-        {0, false, false, {"CB_Objektart", "CB_Anbauart"}, standard, 80 + 60 + 85},
-        {2, false, false, {"CB_Anbauart"}, standard, 80 + 30 + 85},
-        {5, false, false, {"CB_Ausstattung", "LabelHinweis"}, standard, 80 + 30 + 85},
-        {7, true, false, {"CB_Objektart", "Edit_WE"}, "Anzahl der Wohneinheiten", 80 + 60 + 85},
-        {7, false, false, {"CB_Objektart", "Edit_WE"}, standard, 80 + 60 + 85},
-        {11, true, false, {"Edit_WE"}, "Anzahl der Wohneinheiten", 80 + 30 + 85},
-        {10, false, false, {}, standard, 80 + 85},
-        {3, true, false, {"CB_Objektart"}, standard, 80 + 30 + 85},
-        {4, false, false, {"CB_Objektart", "CB_Anbauart"}, standard, 80 + 60 + 85},
-        {6, true, false, {"CB_Objektart", "Edit_WE"}, "Anzahl der Wohneinheiten", 80 + 60 + 85},
-        {8, true, false, {"CB_Objektart"}, standard, 80 + 30 + 85},
-        {9, true, false, {"Edit_WE"}, "Anzahl der Wohneinheiten", 80 + 30 + 85},
-        {9, false, false, {"Edit_WE"}, standard, 80 + 30 + 85},
-        {12, true, false, {"CB_Objektart", "Edit_WE"}, "Anzahl der Wohneinheiten", 80 + 60 + 85},
-        {20, false, false, {"CB_Objektart"}, standard, 80 + 30 + 85},
+        {0, false, false, {"CB_Objektart", "CB_Anbauart"}, standard, kOben + 60 + 85},
+        {2, false, false, {"CB_Anbauart"}, standard, kOben + 30 + 85},
+        {5, false, false, {"CB_Ausstattung", "LabelHinweis"}, standard, kOben + 30 + kHinweis + 85},
+        {7, true, false, {"CB_Objektart", "Edit_WE"}, "Anzahl der Wohneinheiten", kOben + 60 + 85},
+        {7, false, false, {"CB_Objektart", "Edit_WE"}, standard, kOben + 60 + 85},
+        {11, true, false, {"Edit_WE"}, "Anzahl der Wohneinheiten", kOben + 30 + 85},
+        {10, false, false, {}, standard, kOben + 85},
+        {3, true, false, {"CB_Objektart"}, standard, kOben + 30 + 85},
+        {4, false, false, {"CB_Objektart", "CB_Anbauart"}, standard, kOben + 60 + 85},
+        {6, true, false, {"CB_Objektart", "Edit_WE"}, "Anzahl der Wohneinheiten", kOben + 60 + 85},
+        {8, true, false, {"CB_Objektart"}, standard, kOben + 30 + 85},
+        {9, true, false, {"Edit_WE"}, "Anzahl der Wohneinheiten", kOben + 30 + 85},
+        {9, false, false, {"Edit_WE"}, standard, kOben + 30 + 85},
+        {12, true, false, {"CB_Objektart", "Edit_WE"}, "Anzahl der Wohneinheiten", kOben + 60 + 85},
+        {20, false, false, {"CB_Objektart"}, standard, kOben + 30 + 85},
         {35,
          false,
          false,
          {"CB_Ausstattung", "LabelHinweis", "Edit_WE", "cbb_Geschosslage", "cbb_Modernisierung",
           "chkAufzug", "chkSondernutzungsrechtgarten"},
          "Anzahl der Wohneinheiten",
-         80 + 6 * 30 + 85},
+         kOben + 6 * 30 + kHinweis + 85},
         {35,
          false,
          true,
          {"CB_Ausstattung", "LabelHinweis", "cbb_Geschosslage", "cbb_Modernisierung", "chkAufzug",
           "chkSondernutzungsrechtgarten"},
          "Anzahl der Wohneinheiten",
-         80 + 5 * 30 + 85},
+         kOben + 5 * 30 + kHinweis + 85},
         {99,
          false,
          false,
          {"CB_Objektart", "CB_Anbauart", "CB_Ausstattung", "LabelHinweis", "Edit_WE", "Edit_GAnt"},
          standard,
-         80 + 5 * 30 + 85},
+         kOben + 5 * 30 + kHinweis + 85},
     };
     for (const Case& c : cases) {
         TForm_AuswahlFehlenderDaten d;
@@ -134,12 +139,16 @@ TEST_F(Dialog, RowsAreLinedUpThirtyPixelsApart) {
     TForm_AuswahlFehlenderDaten d;
     d.Art = 35;
     okDruecken(d);
-    EXPECT_EQ(d.control("CB_Ausstattung").top, 80);
-    EXPECT_EQ(d.control("LabelHinweis").top, 101);
-    EXPECT_EQ(d.control("Edit_WE").top, 110);
-    EXPECT_EQ(d.control("Label_WE").top, 110);
-    EXPECT_EQ(d.control("cbb_Geschosslage").top, 140);
-    EXPECT_EQ(d.control("chkSondernutzungsrechtgarten").top, 230);
+    // Below the explanation; the red hint under the fittings keeps the next row clear of it.
+    EXPECT_EQ(d.control("CB_Ausstattung").top, kOben);
+    EXPECT_EQ(d.control("LabelHinweis").top, kOben + 21);
+    EXPECT_EQ(d.control("Edit_WE").top, kOben + 30 + kHinweis);
+    EXPECT_EQ(d.control("Label_WE").top, kOben + 30 + kHinweis);
+    EXPECT_EQ(d.control("cbb_Geschosslage").top, kOben + 60 + kHinweis);
+    EXPECT_EQ(d.control("chkSondernutzungsrechtgarten").top, kOben + 150 + kHinweis);
+    const kva::ui::Control& hinweis = d.control("LabelHinweis");
+    EXPECT_LT(hinweis.top + hinweis.height, d.control("Edit_WE").top);
+    EXPECT_LE(d.control("Panel_Oben").height, kOben);
     EXPECT_EQ(d.control("CB_Ausstattung").left, 115);
 }
 

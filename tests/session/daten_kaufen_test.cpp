@@ -209,9 +209,12 @@ TEST_F(DatenKaufen, ComparableRentWindowDecidesAboutBuyingAndOverwriting) {
         });
         const bool ergebnis = kva.Daten_kaufen(false);
         EXPECT_TRUE(anfangsHaken) << name;
+        // The window's text ends its lines with "\n" alone, as every form's text does.
+        std::string frage = fall.frage;
+        std::erase(frage, '\r');
         EXPECT_EQ(text, "Die Vergleichsmieten aus dem Korvana beziehen sich auf eine 70 m² große "
                         "Wohnung im 1. OG eines \nMehrfamilienhauses mit 10 Wohneinheiten.\n" +
-                            fall.frage)
+                            frage)
             << name;
         if (std::string(fall.knopf) == "Button_Nein") {
             EXPECT_FALSE(ergebnis) << name;

@@ -22,6 +22,7 @@
 #include "dialogs/OBS.h"
 #include "dialogs/agb.h"
 #include "host_window.h"
+#include "layout_check.h"
 #include "loop_script.h"
 #include "screen_dpi.h"
 #include "screenshot.h"
@@ -88,7 +89,9 @@ Opened terms() {
 
 Opened comparableRent() {
     auto dialog = std::make_shared<dialogs::TForm_MeldungVergleichsmiete>();
-    dialog->ZeileAnhaengen("Die Vergleichsmiete beträgt 7,85 €/m².");
+    dialog->ZeileAnhaengen("Wollen Sie mit dem Abruf der Vergleichsmiete für 9.90 € fortfahren?\r\n"
+                           "Hinweis: Die abgerufenen Marktdaten beziehen sich nicht auf "
+                           "zurückliegende Wertermittlungsstichtage.");
     return modal(dialog);
 }
 
@@ -115,17 +118,44 @@ public:
     std::string getAktenzeichen(const std::string&) override { return "AZ 2026/114"; }
 };
 
-Opened receipts() {
-    auto session = std::make_shared<NamingSession>();
-    auto dialog =
-        std::make_shared<dialogs::TKVA_Form_Main>(2, session.get(), "https://shop.example");
-    dialog->setDownloads({{"1", "114", "T-1", "Z-1", "301", "2026-12-01"},
-                          {"2", "114", "T-2", "Z-2", "302", "2026-12-02"}});
-    dialog->addDownloadsToGrid();
+// The map window with its session, which lives as long as the window.
+Opened withSession(std::shared_ptr<dialogs::TKVA_Form_Main> dialog,
+                   std::shared_ptr<NamingSession> session) {
     Opened opened = modal(dialog);
     opened.dialog =
         std::make_shared<std::pair<std::shared_ptr<void>, std::shared_ptr<void>>>(dialog, session);
     return opened;
+}
+
+// The bought products listed in a selection mode (receipts, re-download).
+Opened boughtProducts(int mode) {
+    auto session = std::make_shared<NamingSession>();
+    auto dialog =
+        std::make_shared<dialogs::TKVA_Form_Main>(mode, session.get(), "https://shop.example");
+    dialog->setDownloads({{"1", "114", "T-1", "Z-1", "301", "2026-12-01"},
+                          {"2", "114", "T-2", "Z-2", "302", "2026-12-02"}});
+    dialog->addDownloadsToGrid();
+    return withSession(dialog, session);
+}
+
+std::shared_ptr<shop::dienstleistungWS> offered(const char* id, const char* name,
+                                                const char* price) {
+    auto product = std::make_shared<shop::dienstleistungWS>();
+    product->idservice = id;
+    product->name_ = name;
+    product->preis = price;
+    product->beschreibung = std::string("<b>") + name + "</b> des Objekts";
+    product->configUrl = std::string("/konfig/") + id;
+    return product;
+}
+
+// The products offered for the object, each with its configuration tab.
+Opened offeredProducts() {
+    auto session = std::make_shared<NamingSession>();
+    auto dialog = std::make_shared<dialogs::TKVA_Form_Main>(1, session.get(), "about:blank#");
+    dialog->setProdukte({offered("301", "Liegenschaftskarte", "12.5"),
+                         offered("302", "Bodenrichtwertkarte", "8.90")});
+    return withSession(dialog, session);
 }
 
 Opened positionMarker() {
@@ -172,32 +202,37 @@ struct DialogCase {
     const char* thenPress = nullptr;
 };
 
+// The rows of the missing-data dialog start below its explanation; the red hint below the
+// fittings row takes room of its own.
+constexpr int kFirstRow = 96;
+constexpr int kHintRoom = 17;
+
 const DialogCase kDialogs[] = {
     {"missing_data_sachwertfaktor",
      [] { return missingData(0, 10); },
      "Auswahl fehlender Daten",
      430,
-     80 + 2 * 30 + 85,
+     kFirstRow + 2 * 30 + 85,
      true,
      false,
      false,
-     {{"CB_Objektart", 115, 80, 290, nullptr},
-      {"CB_Anbauart", 115, 110, 290, nullptr},
-      {"Label_Objektart", 8, 80, 105, "Objektart:"},
-      {"OKBtn", 262, 80 + 2 * 30 + 85 - 40, 75, "&OK"},
-      {"CancelBtn", 345, 80 + 2 * 30 + 85 - 40, 75, "&Abbrechen"}},
+     {{"CB_Objektart", 115, kFirstRow, 290, nullptr},
+      {"CB_Anbauart", 115, kFirstRow + 30, 290, nullptr},
+      {"Label_Objektart", 8, kFirstRow, 105, "Objektart:"},
+      {"OKBtn", 262, kFirstRow + 2 * 30 + 85 - 40, 75, "&OK"},
+      {"CancelBtn", 345, kFirstRow + 2 * 30 + 85 - 40, 75, "&Abbrechen"}},
      "CancelBtn",
      ModalResult::Cancel},
     {"missing_data_vergleichspreis",
      [] { return missingData(35, 35); },
      "Auswahl fehlender Daten",
      430,
-     80 + 6 * 30 + 85,
+     kFirstRow + 6 * 30 + kHintRoom + 85,
      true,
      false,
      false,
-     {{"CB_Ausstattung", 115, 80, 290, nullptr},
-      {"LabelHinweis", 115, 101, 200, "Kann nicht mehr geändert werden!"},
+     {{"CB_Ausstattung", 115, kFirstRow, 290, nullptr},
+      {"LabelHinweis", 115, kFirstRow + 21, 200, "Kann nicht mehr geändert werden!"},
       {"cbb_Geschosslage", 115, -1, 50, nullptr},
       {"cbb_Modernisierung", 115, -1, 215, nullptr}},
      "CancelBtn",
@@ -206,11 +241,11 @@ const DialogCase kDialogs[] = {
      [] { return missingData(2, 10, "freistehend"); },
      "Auswahl fehlender Daten",
      430,
-     80 + 30 + 85,
+     kFirstRow + 30 + 85,
      true,
      false,
      false,
-     {{"CB_Anbauart", 115, 80, 290, "freistehend"}},
+     {{"CB_Anbauart", 115, kFirstRow, 290, "freistehend"}},
      "OKBtn",
      ModalResult::OK},
     {"land_value",
@@ -247,8 +282,9 @@ const DialogCase kDialogs[] = {
      true,
      false,
      {{"Label1", 8, 8, 170, "Nach Ihrer letzten Anerkennung der"},
-      {"Link_Nutzungsbedingungen", 179, 8, -1, "Nutzungsbedingungen"},
-      {"Link_Datenschutzrichtlinien", 305, 8, 112, "Datenschutzrichtlinien"},
+      {"Link_Nutzungsbedingungen", 179, 8, 108, "Nutzungsbedingungen"},
+      {"Label2", 289, 8, 19, "und"},
+      {"Link_Datenschutzrichtlinien", 310, 8, 112, "Datenschutzrichtlinien"},
       {"Label3", 8, 26, 410, nullptr}},
      "BitBtn_Nein",
      ModalResult::No},
@@ -256,12 +292,12 @@ const DialogCase kDialogs[] = {
      comparableRent,
      "Vergleichsmiete",
      526,
-     118,
+     138,
      true,
      false,
      false,
      {{"Memo_Text", 0, 0, 521, nullptr},
-      {"CheckBox_Ueberschreiben", 8, 56, -1, "Vergleichsmiete überschreiben"},
+      {"CheckBox_Ueberschreiben", 8, 76, -1, "Vergleichsmiete überschreiben"},
       {"Button_Ja", -1, -1, -1, "&Ja"}},
      "Button_Ja",
      ModalResult::OK},
@@ -277,7 +313,29 @@ const DialogCase kDialogs[] = {
      "Button_OK1",
      ModalResult::OK},
     {"receipts",
-     receipts,
+     [] { return boughtProducts(2); },
+     "Tolvern-Korvanaportal",
+     548,
+     0,
+     false,
+     false,
+     false,
+     {{"PageControl1", 0, 0, 548, nullptr}},
+     "Button_OK1",
+     ModalResult::Cancel},
+    {"map_products",
+     offeredProducts,
+     "Tolvern-Korvanaportal",
+     548,
+     0,
+     false,
+     false,
+     false,
+     {{"PageControl1", 0, 0, 548, nullptr}, {"Button_OK1", -1, -1, -1, "Bestellen"}},
+     "Button_Cancel1",
+     ModalResult::Cancel},
+    {"map_redownload",
+     [] { return boughtProducts(5); },
      "Tolvern-Korvanaportal",
      548,
      0,
@@ -302,7 +360,7 @@ const DialogCase kDialogs[] = {
      [] { return missingData(3, 12); },
      "Auswahl fehlender Daten",
      430,
-     80 + 30 + 85,
+     kFirstRow + 30 + 85,
      true,
      false,
      false,
@@ -319,7 +377,7 @@ const DialogCase kDialogs[] = {
      false,
      false,
      false,
-     {{"WebBrowser1", 0, 0, 1019, nullptr}, {"OKBtn", 855, 8, 75, "&OK"}},
+     {{"WebBrowser1", 0, 0, -1, nullptr}, {"OKBtn", -1, 8, 75, "&OK"}},
      "CancelBtn",
      ModalResult::Cancel},
     {"progress",
@@ -334,6 +392,10 @@ const DialogCase kDialogs[] = {
      nullptr,
      ModalResult::None},
 };
+
+void PrintTo(const DialogCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 bool showsText(ControlKind kind) {
     return kind == ControlKind::Label || kind == ControlKind::LinkLabel ||
@@ -352,6 +414,53 @@ RECT placeInParent(HWND child) {
 BOOL CALLBACK collectText(HWND child, LPARAM context) {
     reinterpret_cast<std::vector<std::string>*>(context)->push_back(windowText(child));
     return TRUE;
+}
+
+// A length at 96 dpi from a start, scaled as the renderer scales both edges.
+int scaledSpan(int start, int length) {
+    return scaled(start + length) - scaled(start);
+}
+
+// Whether every tab sheet the control lies on is the active page of its page control.
+bool onActivePages(const ui::Form& form, const ui::Control& control) {
+    for (const ui::Control* c = &control; !c->parent.empty();) {
+        const ui::Control& parent = form.control(c->parent);
+        if (c->kind == ControlKind::TabSheet) {
+            int page = 0;
+            for (const auto& other : form.controls) {
+                if (other.get() == c) {
+                    break;
+                }
+                page += other->kind == ControlKind::TabSheet && other->parent == c->parent;
+            }
+            if (page != parent.itemIndex) {
+                return false;
+            }
+        }
+        c = &parent;
+    }
+    return true;
+}
+
+bool gridShowsImages(const ui::Control& grid) {
+    for (const ui::GridRow& row : grid.rows) {
+        for (const int image : row.cellImages) {
+            if (image >= 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The colour a person sees inside a control, away from its border and text.
+COLORREF colourInside(HWND child) {
+    RECT client;
+    GetClientRect(child, &client);
+    const HDC dc = GetDC(child);
+    const COLORREF colour = GetPixel(dc, client.right - 3, client.bottom / 2);
+    ReleaseDC(child, dc);
+    return colour;
 }
 
 POINT centreOf(const RECT& r) {
@@ -434,7 +543,8 @@ protected:
                 EXPECT_EQ(place.top, scaled(fact.top));
             }
             if (fact.width >= 0) {
-                EXPECT_EQ(place.right - place.left, scaled(fact.width));
+                const int left = fact.left >= 0 ? fact.left : form.control(fact.control).left;
+                EXPECT_EQ(place.right - place.left, scaledSpan(left, fact.width));
             }
             if (fact.text) {
                 EXPECT_EQ(windowText(child), fact.text);
@@ -455,15 +565,30 @@ protected:
                 EXPECT_LE(place.bottom, pages.bottom);
                 continue;
             }
-            EXPECT_EQ(IsWindowVisible(child) != FALSE, form.isShowing(*control));
-            EXPECT_EQ(place.left, scaled(control->left));
-            EXPECT_EQ(place.top, scaled(control->top));
-            EXPECT_EQ(place.right - place.left, scaled(control->width));
-            if (control->kind == ControlKind::ComboBox ||
-                control->kind == ControlKind::DropDownList) {
-                EXPECT_NEAR(place.bottom - place.top, scaled(control->height), 2);
+            EXPECT_EQ(IsWindowVisible(child) != FALSE,
+                      form.isShowing(*control) && onActivePages(form, *control));
+            if (control->fillsParent) {
+                RECT area;
+                GetClientRect(GetParent(child), &area);
+                EXPECT_TRUE(EqualRect(&place, &area))
+                    << "at (" << place.left << ", " << place.top << ")-(" << place.right << ", "
+                    << place.bottom << "), its parent's area is " << area.right << " x "
+                    << area.bottom;
             } else {
-                EXPECT_EQ(place.bottom - place.top, scaled(control->height));
+                EXPECT_EQ(place.left, scaled(control->left));
+                EXPECT_EQ(place.top, scaled(control->top));
+                EXPECT_EQ(place.right - place.left, scaledSpan(control->left, control->width));
+                const int height = scaledSpan(control->top, control->height);
+                if (control->kind == ControlKind::ComboBox ||
+                    control->kind == ControlKind::DropDownList) {
+                    EXPECT_NEAR(place.bottom - place.top, height, 2);
+                } else {
+                    EXPECT_EQ(place.bottom - place.top, height);
+                }
+            }
+            if (control->kind == ControlKind::Edit && !control->enabled) {
+                EXPECT_EQ(colourInside(child), GetSysColor(COLOR_BTNFACE))
+                    << "a disabled field is drawn like one that takes input";
             }
             if (showsText(control->kind)) {
                 EXPECT_EQ(windowText(child), control->text);
@@ -474,9 +599,29 @@ protected:
                     EXPECT_EQ(ListView_GetColumnWidth(child, static_cast<int>(i)),
                               scaled(control->columns[i].width));
                 }
+                // The images its cells name are there to be drawn.
+                if (gridShowsImages(*control)) {
+                    const HIMAGELIST images = ListView_GetImageList(child, LVSIL_SMALL);
+                    ASSERT_NE(images, nullptr);
+                    EXPECT_EQ(ImageList_GetImageCount(images),
+                              static_cast<int>(control->images.size()));
+                }
             }
         }
-        EXPECT_FALSE(saveScreenshot(window, screenshotName(c.name)).empty());
+        const ControlNamer nameOf = [&](HWND child) {
+            for (const auto& control : form.controls) {
+                if (reinterpret_cast<HWND>(backend.windowOf(form, control->name)) == child) {
+                    return control->name;
+                }
+            }
+            return std::string();
+        };
+        for (const std::string& fault : layoutFaults(window, nameOf)) {
+            ADD_FAILURE() << fault;
+        }
+        const Screenshot shot = saveScreenshot(window, screenshotName(c.name));
+        EXPECT_FALSE(shot.path.empty());
+        EXPECT_FALSE(shot.oneColour) << shot.path << " shows a single colour";
     }
 
     HostWindow host_;

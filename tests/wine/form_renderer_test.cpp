@@ -153,9 +153,10 @@ TEST_F(HostWindowFixture, EveryControlKindIsAChildWindowWithItsIdPlaceAndText) {
             const RECT place = placeInParent(c);
             EXPECT_EQ(place.left, scaled(model.left));
             EXPECT_EQ(place.top, scaled(model.top));
-            EXPECT_EQ(place.right - place.left, scaled(model.width));
+            // Both edges are scaled.
+            EXPECT_EQ(place.right, scaled(model.left + model.width));
             if (classOf(c) != L"ComboBox") {
-                EXPECT_EQ(place.bottom - place.top, scaled(model.height));
+                EXPECT_EQ(place.bottom, scaled(model.top + model.height));
             }
         }
         std::sort(ids.begin(), ids.end());

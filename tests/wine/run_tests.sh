@@ -41,6 +41,18 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     WINEDLLOVERRIDES="mscoree=;mshtml=" wineboot -i >/dev/null 2>&1
     wineserver -w
 fi
+# The Windows fonts (MS Sans Serif, Tahoma, Marlett ...) of fonts-wine, which this Wine does not
+# find in its data folder by itself: without them every window is drawn in a wider fallback.
+wine_fonts=/usr/share/wine/fonts
+if [ -d "$wine_fonts" ]; then
+    prefix_fonts="$WINEPREFIX/drive_c/windows/Fonts"
+    mkdir -p "$prefix_fonts"
+    for font in "$wine_fonts"/*; do
+        [ -e "$prefix_fonts/$(basename "$font")" ] || ln -s "$font" "$prefix_fonts/"
+    done
+else
+    echo "note: $wine_fonts is missing (package fonts-wine): windows use fallback fonts" >&2
+fi
 # Xvfb has no window manager: windows Wine leaves to one wait two seconds for it at every hiding.
 if ! grep -q '"Managed"="N"' "$WINEPREFIX/user.reg" 2>/dev/null; then
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1

@@ -1,5 +1,6 @@
 #include "screenshot.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <fstream>
@@ -99,7 +100,7 @@ bool writePng(const std::string& path, int width, int height,
     return static_cast<bool>(file);
 }
 
-std::string saveScreenshot(HWND window, const std::string& name) {
+Screenshot saveScreenshot(HWND window, const std::string& name) {
     RECT rect;
     if (!GetWindowRect(window, &rect)) {
         return {};
@@ -135,7 +136,14 @@ std::string saveScreenshot(HWND window, const std::string& name) {
     const char* suffix = std::getenv("KVA_SCREENSHOT_SUFFIX");
     const std::string path = (folder && *folder ? std::string(folder) + "\\" : std::string()) +
                              name + (suffix ? suffix : "") + ".png";
-    return writePng(path, width, height, pixels) ? path : std::string();
+    Screenshot shot;
+    shot.oneColour = std::all_of(pixels.begin(), pixels.end(), [&](std::uint32_t p) {
+        return ((p ^ pixels.front()) & 0xFFFFFF) == 0;
+    });
+    if (writePng(path, width, height, pixels)) {
+        shot.path = path;
+    }
+    return shot;
 }
 
 } // namespace kva::wine

@@ -15,7 +15,11 @@ namespace kva::wine {
 // Writes the pixels (row-major 0x00RRGGBB) as an 8-bit RGB PNG; returns false when it fails.
 bool writePng(const std::string& path, int width, int height,
               const std::vector<std::uint32_t>& pixels);
-// Copies the window as it is on the screen into "<name>.png"; returns the path, empty on failure.
-std::string saveScreenshot(HWND window, const std::string& name);
+struct Screenshot {
+    std::string path;      // empty when it could not be saved
+    bool oneColour = true; // nothing drawn that a person could read
+};
+// Copies the window as it is on the screen into "<name>.png".
+Screenshot saveScreenshot(HWND window, const std::string& name);
 
 } // namespace kva::wine

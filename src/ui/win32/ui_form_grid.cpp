@@ -84,15 +84,22 @@ int imageOf(const ui::GridRow& row, std::size_t column) {
 void FormWindow::syncGrid(const ui::Control& grid, Child& child) {
     std::string columnsKey;
     for (const ui::GridColumn& column : grid.columns) {
-        columnsKey += column.caption + '\x1F' + std::to_string(column.width) + '\x1E';
+        columnsKey += column.caption + '\x1F' + std::to_string(column.width) + '\x1F' +
+                      std::to_string(column.headerImage) + '\x1E';
     }
     if (!child.images && !grid.images.empty() && grid.images.front().width > 0) {
         const ui::Bitmap& first = grid.images.front();
-        child.images = ImageList_Create(first.width, first.height, ILC_COLOR32,
+        child.images = ImageList_Create(first.width, first.height, ILC_COLOR32 | ILC_MASK,
                                         static_cast<int>(grid.images.size()), 0);
         for (const ui::Bitmap& image : grid.images) {
             const HBITMAP bitmap = bitmapOf(image);
-            ImageList_Add(child.images, bitmap, nullptr);
+            if (image.transparent) {
+                const std::uint32_t key = *image.transparent;
+                ImageList_AddMasked(child.images, bitmap,
+                                    RGB((key >> 16) & 0xFF, (key >> 8) & 0xFF, key & 0xFF));
+            } else {
+                ImageList_Add(child.images, bitmap, nullptr);
+            }
             DeleteObject(bitmap);
         }
         ListView_SetImageList(child.window, child.images, LVSIL_SMALL);
@@ -108,6 +115,11 @@ void FormWindow::syncGrid(const ui::Control& grid, Child& child) {
             column.pszText = caption.data();
             column.cx = scaled(grid.columns[index].width);
             column.iSubItem = static_cast<int>(index);
+            if (grid.columns[index].headerImage >= 0 && child.images) {
+                column.mask |= LVCF_FMT | LVCF_IMAGE;
+                column.fmt = LVCFMT_LEFT | LVCFMT_IMAGE;
+                column.iImage = grid.columns[index].headerImage;
+            }
             ListView_InsertColumn(child.window, static_cast<int>(index), &column);
         }
         child.rowsKey.clear();

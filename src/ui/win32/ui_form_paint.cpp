@@ -1,4 +1,7 @@
 // Colours of the controls and the painting of panels, tab sheets, images and the browser's place.
+#include <algorithm>
+#include <vector>
+
 #include "platform/win32/wide_text.h"
 #include "ui/win32/dib_info.h"
 #include "ui/win32/ui_form_window.h"
@@ -21,16 +24,24 @@ UINT drawAlign(ui::TextAlign align) {
     return DT_CENTER;
 }
 
-void paintImage(HDC dc, const RECT& area, const ui::Bitmap& image) {
+// The picture scaled into the area; its transparent pixels show the background.
+void paintImage(HDC dc, const RECT& area, const ui::Bitmap& image, COLORREF background) {
     const std::size_t count =
         static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
     if (image.width <= 0 || image.height <= 0 || image.pixels.size() < count) {
         return;
     }
+    std::vector<std::uint32_t> pixels(image.pixels.begin(),
+                                      image.pixels.begin() + static_cast<std::ptrdiff_t>(count));
+    if (image.transparent) {
+        const std::uint32_t beneath =
+            (GetRValue(background) << 16) | (GetGValue(background) << 8) | GetBValue(background);
+        std::replace(pixels.begin(), pixels.end(), *image.transparent, beneath);
+    }
     const BITMAPINFO info = topDownRgbInfo(image.width, image.height);
     SetStretchBltMode(dc, HALFTONE);
     StretchDIBits(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, 0, 0,
-                  image.width, image.height, image.pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+                  image.width, image.height, pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
 }
 
 } // namespace
@@ -51,9 +62,12 @@ COLORREF FormWindow::backgroundOf(const ui::Control& control) const {
         if (current->color) {
             return *current->color;
         }
-        if (current->kind == ui::ControlKind::Edit || current->kind == ui::ControlKind::Memo ||
-            current->kind == ui::ControlKind::Browser) {
+        if (current->kind == ui::ControlKind::Browser) {
             return GetSysColor(COLOR_WINDOW);
+        }
+        if (current->kind == ui::ControlKind::Edit || current->kind == ui::ControlKind::Memo) {
+            // A field that takes no input looks like the dialog around it, as Windows draws it.
+            return GetSysColor(current->enabled ? COLOR_WINDOW : COLOR_BTNFACE);
         }
         current = parentOf(*current);
     }
@@ -89,9 +103,10 @@ void FormWindow::paintPanel(HWND panel) {
         EndPaint(panel, &paint);
         return;
     }
-    FillRect(dc, &area, brushOf(backgroundOf(*c)));
+    const COLORREF background = backgroundOf(*c);
+    FillRect(dc, &area, brushOf(background));
     if (c->kind == ui::ControlKind::Image && !c->images.empty()) {
-        paintImage(dc, area, c->images.front());
+        paintImage(dc, area, c->images.front(), background);
     }
     if (c->kind == ui::ControlKind::Panel && !c->text.empty()) {
         const HGDIOBJ previous = SelectObject(dc, font_);

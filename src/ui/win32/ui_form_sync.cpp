@@ -145,12 +145,36 @@ void FormWindow::sync() {
     syncing_ = false;
 }
 
+// A window larger than the work area of its monitor gets the largest client area that fits, in
+// whole form units, and the form lines its controls up for it.
+void FormWindow::fitIntoWorkArea() {
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE)));
+    RECT outer;
+    GetWindowRect(window_, &outer);
+    const RECT area = workAreaAt(outer);
+    const int widest =
+        static_cast<int>(area.right - area.left - (frame.right - frame.left)) * 96 / dpi_;
+    const int highest =
+        static_cast<int>(area.bottom - area.top - (frame.bottom - frame.top)) * 96 / dpi_;
+    if (form_.clientWidth <= widest && form_.clientHeight <= highest) {
+        return;
+    }
+    form_.clientWidth = std::min(form_.clientWidth, widest);
+    form_.clientHeight = std::min(form_.clientHeight, highest);
+    if (form_.onResize) {
+        form_.onResize();
+    }
+}
+
 void FormWindow::syncFrame() {
     if (form_.caption != caption_) {
         caption_ = form_.caption;
         SetWindowTextW(window_, widen(caption_).c_str());
     }
     if (form_.clientWidth != clientWidth_ || form_.clientHeight != clientHeight_) {
+        fitIntoWorkArea();
         clientWidth_ = form_.clientWidth;
         clientHeight_ = form_.clientHeight;
         RECT outer{0, 0, scaled(clientWidth_), scaled(clientHeight_)};
@@ -258,9 +282,15 @@ RECT FormWindow::placeOf(const ui::Control& control) const {
         TabCtrl_AdjustRect(pages, FALSE, &area);
         return area;
     }
-    const int left = scaled(control.left);
-    const int top = scaled(control.top);
-    return RECT{left, top, left + scaled(control.width), top + scaled(control.height)};
+    if (control.fillsParent) {
+        RECT area{};
+        GetClientRect(parent ? children_.at(parent).window : window_, &area);
+        return area;
+    }
+    // Each edge is scaled on its own, so that controls that meet at 96 dpi meet at every dpi
+    // and a control inside its parent stays inside it.
+    return RECT{scaled(control.left), scaled(control.top), scaled(control.left + control.width),
+                scaled(control.top + control.height)};
 }
 
 // A label grows downwards until its word-wrapped text fits, as labels size themselves to their
@@ -276,8 +306,14 @@ void FormWindow::fitLabelHeight(ui::Control& label, const Child& child) {
               DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL);
     SelectObject(dc, previous);
     ReleaseDC(child.window, dc);
-    if (needed.bottom > scaled(label.height)) {
-        label.height = (static_cast<int>(needed.bottom) * 96 + dpi_ - 1) / dpi_;
+    // Measured against the label's edges as placeOf scales them.
+    const auto shown = [&] { return scaled(label.top + label.height) - scaled(label.top); };
+    if (needed.bottom <= shown()) {
+        return;
+    }
+    label.height = (static_cast<int>(needed.bottom) * 96 + dpi_ - 1) / dpi_;
+    while (shown() < needed.bottom) {
+        ++label.height;
     }
 }
 

@@ -78,6 +78,7 @@ private:
     Child& ensureChild(ui::Control& control, int depth);
     void createChild(ui::Control& control, Child& child);
     void syncFrame();
+    void fitIntoWorkArea();
     void syncTimers();
     void syncControl(ui::Control& control, Child& child);
     void syncTexts(const ui::Control& control, Child& child);

@@ -11,6 +11,16 @@ namespace {
 
 thread_local std::vector<HWND> openWindows;
 
+// The offset that moves [low, high) into [areaLow, areaHigh); the start wins when it is too big.
+int shiftInto(LONG low, LONG high, LONG areaLow, LONG areaHigh) {
+    if (high > areaHigh) {
+        return std::max(areaHigh - high, areaLow - low);
+    }
+    return low < areaLow ? areaLow - low : 0;
+}
+
+} // namespace
+
 RECT workAreaAt(const RECT& rect) {
     MONITORINFO info{};
     info.cbSize = sizeof info;
@@ -21,16 +31,6 @@ RECT workAreaAt(const RECT& rect) {
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
     return area;
 }
-
-// The offset that moves [low, high) into [areaLow, areaHigh); the start wins when it is too big.
-int shiftInto(LONG low, LONG high, LONG areaLow, LONG areaHigh) {
-    if (high > areaHigh) {
-        return std::max(areaHigh - high, areaLow - low);
-    }
-    return low < areaLow ? areaLow - low : 0;
-}
-
-} // namespace
 
 void registerOpenWindow(HWND window) {
     openWindows.push_back(window);

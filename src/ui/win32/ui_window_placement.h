@@ -21,6 +21,8 @@ void placeWindow(HWND window, HWND owner, bool centredOnScreen);
 // The screen's dots per inch (96 at 100 %); the library's layouts are given at 96.
 int systemDpi();
 
+// The work area of the monitor nearest to the rectangle (screen coordinates).
+RECT workAreaAt(const RECT& rect);
 // Moves the window as little as needed to lie inside the work area of its monitor.
 void keepInsideWorkArea(HWND window);
 
