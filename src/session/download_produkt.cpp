@@ -56,14 +56,19 @@ bool TKVA_Class::doDownload(const std::string& IDAuftrag, const std::string& tra
         return false;
     }
     const std::string basis = transaktionsID + "_" + zugriffslogID;
-    const shop::ByteArray bild = png->ergebnis.value_or(shop::ByteArray{});
+    // The products go to their files where they were decoded, and each is let go once written:
+    // a large product never exists twice in the host's memory.
     std::string bildPfad;
-    if (!bild.empty()) {
-        bildPfad = shop::speichereShopDatei(Path_To_Gutachten, basis + ".png", bild);
+    if (png->ergebnis && !png->ergebnis->empty()) {
+        bildPfad = shop::speichereShopDatei(Path_To_Gutachten, basis + ".png", *png->ergebnis);
     }
-    const std::string dokumentPfad =
-        shop::speichereShopDatei(Path_To_Gutachten, basis + ".pdf",
-                                 pdf ? pdf->report.value_or(shop::ByteArray{}) : shop::ByteArray{});
+    png->ergebnis.reset();
+    static const shop::ByteArray kLeer;
+    const std::string dokumentPfad = shop::speichereShopDatei(
+        Path_To_Gutachten, basis + ".pdf", pdf && pdf->report ? *pdf->report : kLeer);
+    if (pdf) {
+        pdf->report.reset();
+    }
     const std::string nachweisPfad =
         shop::speichereShopDatei(Path_To_Gutachten, basis + "_Nachweis.pdf", nachweis);
     const bool bildRegistriert =
