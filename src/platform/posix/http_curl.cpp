@@ -389,6 +389,10 @@ private:
         if (result_ == CURLE_OK) {
             return;
         }
+        // The write callback stopped the transfer at the limit (also while a reader borrowed it).
+        if (tooLarge_) {
+            throw HttpTooLargeError(tooLargeText(maxBodyBytes_));
+        }
         const std::string detail =
             errorBuffer_[0] != '\0' ? std::string(errorBuffer_) : curl_easy_strerror(result_);
         switch (result_) {

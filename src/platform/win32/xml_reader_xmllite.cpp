@@ -111,6 +111,7 @@ public:
                 got += piece;
             }
             markup_.scan(std::string_view(target, got));
+            paused_ = paused_ && plainStartTagAtEnd(std::string_view(target, got));
         } catch (...) {
             failure_ = std::current_exception();
         }
@@ -145,6 +146,14 @@ public:
     HRESULT STDMETHODCALLTYPE Clone(IStream**) override { return E_NOTIMPL; }
 
 private:
+    // Whether the bytes end with a whole start tag without attributes: Wine's XmlLite resumes
+    // such a tag correctly after "pending", but mixes up one whose attributes it was reading.
+    // An attribute value holds no "<", so the tag starts at the last one.
+    static bool plainStartTagAtEnd(std::string_view bytes) {
+        const std::size_t open = bytes.rfind('<');
+        return open != std::string_view::npos && bytes.find('=', open) == std::string_view::npos;
+    }
+
     // The XML declaration reaches XmlLite only together with the first markup after it; an
     // input that ends inside or right after it counts as empty (Wine's XmlLite aborts the
     // process on such a document).
