@@ -553,6 +553,7 @@ void downloadSize(const Options& options, const fs::path& work, const fs::path& 
 
     Library library(options.library);
     std::vector<double> exportSeconds;
+    std::vector<double> databaseSeconds;
     std::vector<double> floorSeconds;
     std::vector<double> curlSeconds;
     std::vector<double> copySeconds;
@@ -602,6 +603,7 @@ void downloadSize(const Options& options, const fs::path& work, const fs::path& 
         // The first round loads the service description and starts the database engine.
         if (round > 0) {
             exportSeconds.push_back(call.wallMs / 1000);
+            databaseSeconds.push_back(call.databaseMs / 1000);
             curlSeconds.push_back(curl);
             copySeconds.push_back(copying);
             floorSeconds.push_back(curl + copying);
@@ -615,12 +617,12 @@ void downloadSize(const Options& options, const fs::path& work, const fs::path& 
     const double aim = megabytes >= 200 ? 1.3 : 1.5;
     const double ratio = median(ratios);
     const double memory = (callPeak - basePeak) / decodedMiB;
-    std::printf("%6.0f MiB  export %7.3f s  curl %7.3f s + cp %6.3f s  ratio %5.2f (aim <= %.1f: "
-                "%s)  peak %7.1f MiB, without the product %6.1f MiB: (peak - without) / decoded "
-                "%4.2f (aim <= 1.2: %s)\n",
-                decodedMiB, median(exportSeconds), median(curlSeconds), median(copySeconds), ratio,
-                aim, ratio <= aim ? "met" : "missed", callPeak, basePeak, memory,
-                memory <= 1.2 ? "met" : "missed");
+    std::printf("%6.0f MiB  export %7.3f s (database %5.3f s)  curl %7.3f s + cp %6.3f s  ratio "
+                "%5.2f (aim <= %.1f: %s)  peak %7.1f MiB, without the product %6.1f MiB: (peak - "
+                "without) / decoded %4.2f (aim <= 1.2: %s)\n",
+                decodedMiB, median(exportSeconds), median(databaseSeconds), median(curlSeconds),
+                median(copySeconds), ratio, aim, ratio <= aim ? "met" : "missed", callPeak,
+                basePeak, memory, memory <= 1.2 ? "met" : "missed");
     std::fflush(stdout);
 }
 
