@@ -45,9 +45,13 @@ bool TKVA_Class::doDownload(const std::string& IDAuftrag, const std::string& tra
     shop::TMarktdatenClient& client = *MarktdatenClient;
     hostdb::Tdm_datenbanken& modul = kartenmodul();
     const std::string name = hostdb::Tdm_datenbanken::getProduktName(serviceID);
-    const auto png =
-        mitFortschritt(ui::downloadProgressPNG(), "Download PNG " + name + "... " + Anzahlinfo,
-                       [&] { return client.getErgebnis(transaktionsID, zugriffslogID, "PNG"); });
+    const std::string basis = transaktionsID + "_" + zugriffslogID;
+    // The map image goes to its file while it is decoded; it keeps its name only when the
+    // product is ready and its receipt came.
+    shop::MitlaufendeShopDatei bildDatei(Path_To_Gutachten, basis + ".png");
+    const auto png = mitFortschritt(
+        ui::downloadProgressPNG(), "Download PNG " + name + "... " + Anzahlinfo,
+        [&] { return client.getErgebnis(transaktionsID, zugriffslogID, "PNG", &bildDatei); });
     const auto pdf =
         mitFortschritt(ui::downloadProgressPDF(), "Download PDF " + name + "... " + Anzahlinfo,
                        [&] { return client.getErgebnis(transaktionsID, zugriffslogID, "PDF"); });
@@ -55,12 +59,11 @@ bool TKVA_Class::doDownload(const std::string& IDAuftrag, const std::string& tra
     if (!istBereit(png) || nachweis.empty()) {
         return false;
     }
-    const std::string basis = transaktionsID + "_" + zugriffslogID;
-    // The products go to their files where they were decoded, and each is let go once written:
-    // a large product never exists twice in the host's memory.
+    // The products go to their files from where they were decoded, and each is let go once
+    // written: a large product never exists twice in the host's memory.
     std::string bildPfad;
     if (png->ergebnis && !png->ergebnis->empty()) {
-        bildPfad = shop::speichereShopDatei(Path_To_Gutachten, basis + ".png", *png->ergebnis);
+        bildPfad = bildDatei.behalten(*png->ergebnis);
     }
     png->ergebnis.reset();
     static const shop::ByteArray kLeer;
