@@ -6,6 +6,7 @@
 // client, and what is left: the library's own time.
 //
 //   call_bench --library PATH [--info N] [--purchases M]
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,6 +41,12 @@ struct Options {
     std::string library;
     int info = 20;
     int purchases = 10;
+    // Sizes in MiB of the product for the download export; none: the calls above.
+    std::vector<int> downloads;
+    int pairs = 3;
+    // Internal: the process that makes one download export for the memory figure.
+    std::string childOrder;
+    std::string childDatabase;
 };
 
 std::string readFile(const fs::path& path) {
@@ -58,11 +65,12 @@ void run(const std::string& command) {
 // The simulator with its web pages over https, in a folder of its own.
 class Simulator {
 public:
-    explicit Simulator(const fs::path& folder) : folder_(folder) {
+    explicit Simulator(const fs::path& folder,
+                       const std::string& scenario = KVA_SOURCE_DIR "/scripts/demo/scenario.json")
+        : folder_(folder) {
         run("bash '" KVA_SOURCE_DIR "/scripts/demo/shop_web_tls.sh' '" + tls().string() + "'");
         pid_ = fork();
         if (pid_ == 0) {
-            const std::string scenario = KVA_SOURCE_DIR "/scripts/demo/scenario.json";
             const std::string port = (folder_ / "port").string();
             const std::string tlsPort = (folder_ / "tlsport").string();
             const std::string cert = (tls() / "cert.pem").string();
@@ -152,17 +160,28 @@ public:
     // One call of StarteKorvana; only the export itself is timed.
     Call starteKorvana(const std::map<std::string, std::string>& arguments,
                        const std::string& answers) {
+        return call("StarteKorvana", arguments, answers, true);
+    }
+
+    // One call of the export; it fails when the export escaped an error, the host saw a fault,
+    // or (with mustSucceed) the result is not true.
+    Call call(const std::string& name, const std::map<std::string, std::string>& arguments,
+              const std::string& answers, bool mustSucceed) {
         std::string problem;
         if (!korvana_host::setUserInterface(handle_, "headless", answers, problem)) {
             throw std::runtime_error(problem);
         }
-        const korvana_host::ExportCall* call = korvana_host::findExport("StarteKorvana");
+        const korvana_host::ExportCall* call = korvana_host::findExport(name);
+        void* address = korvana_host::symbolOf(handle_, name.c_str());
+        if (call == nullptr || address == nullptr) {
+            throw std::runtime_error("the library lacks " + name);
+        }
         korvana_host::HostArguments args(arguments);
         korvana_host::EscapedErrorCatcher catcher(handle_);
         const double databaseBefore = databaseMs_();
         const double connectBefore = connectMs_();
         const auto start = std::chrono::steady_clock::now();
-        const std::optional<bool> result = call->call(address_, args);
+        const std::optional<bool> result = call->call(address, args);
         const auto end = std::chrono::steady_clock::now();
         Call measured{std::chrono::duration<double, std::milli>(end - start).count(),
                       databaseMs_() - databaseBefore, connectMs_() - connectBefore};
@@ -170,12 +189,15 @@ public:
         std::vector<std::string> faults;
         args.collect(out, faults);
         const std::string escaped = catcher.take();
-        if (!result.value_or(false) || !escaped.empty() || !faults.empty()) {
-            throw std::runtime_error("StarteKorvana failed: " + escaped + " " + out.dump() + " " +
+        if ((mustSucceed && !result.value_or(false)) || !escaped.empty() || !faults.empty()) {
+            throw std::runtime_error(name + " failed: " + escaped + " " + out.dump() + " " +
                                      korvana_host::shownToUser(handle_).dump());
         }
         return measured;
     }
+
+    // What the headless user was shown so far.
+    Json shown() const { return korvana_host::shownToUser(handle_); }
 
 private:
     void* handle_ = nullptr;
@@ -285,12 +307,24 @@ Options parse(int argc, char** argv) {
             options.info = std::max(1, std::stoi(argv[i + 1]));
         } else if (name == "--purchases") {
             options.purchases = std::max(1, std::stoi(argv[i + 1]));
+        } else if (name == "--downloads") {
+            std::istringstream sizes(argv[i + 1]);
+            for (std::string size; std::getline(sizes, size, ',');) {
+                options.downloads.push_back(std::max(1, std::stoi(size)));
+            }
+        } else if (name == "--pairs") {
+            options.pairs = std::max(1, std::stoi(argv[i + 1]));
+        } else if (name == "--download-child" && i + 2 < argc) {
+            options.childOrder = argv[i + 1];
+            options.childDatabase = argv[i + 2];
+            ++i;
         } else {
             throw std::runtime_error("unknown option " + name);
         }
     }
     if (options.library.empty()) {
-        throw std::runtime_error("usage: call_bench --library PATH [--info N] [--purchases M]");
+        throw std::runtime_error("usage: call_bench --library PATH [--info N] [--purchases M] "
+                                 "[--downloads MiB,MiB,... [--pairs N]]");
     }
     return options;
 }
@@ -412,11 +446,226 @@ int benchmark(const Options& options) {
     return 0;
 }
 
+// The download export (StarteKorvana_checkForDownloads) with one ready product, the map image of
+// the given size, served prebuilt: order 803 holds one unfinished purchase, T30_Z31. Order 802
+// has one small ready product: the same flow without the large file, for the memory baseline.
+std::map<std::string, std::string> downloadArguments(const fs::path& db, const std::string& order) {
+    return {{"AppHandle", "1"},
+            {"Datenbank", db.string()},
+            {"DBUser", "SYSDBA"},
+            {"DBPasswort", "masterkey"},
+            {"Benutzer", "demo@korvana.example"},
+            {"Passwort", "demo-passwort"},
+            {"IDAuftrag", order},
+            {"Modul", "18"},
+            {"Messagezeigen", "true"}};
+}
+
+const char* const kDownloadAnswers = "message Yes\nTKVA_Form_Download click Button_OK1\n";
+
+fs::path reportFolder(const fs::path& work) {
+    return work / "berichte";
+}
+
+// The host program's folder as prepareHost makes it, the answer limit above the product, and
+// the Ravix2000 report folder in the registry store.
+void prepareDownloadHost(const fs::path& work, const Simulator& sim, int megabytes) {
+    prepareHost(work, sim);
+    std::ofstream(work / "host" / "kva_config.ini", std::ios::binary | std::ios::app)
+        << "[kva_timeout]\r\nEmpfang=120000\r\n[kva_limit]\r\nAntwortMB="
+        << std::max(256, megabytes * 2) << "\r\n";
+    std::ofstream(work / "registry" / "hive")
+        << "K\tSoftware\\\\Ostavin\\\\Ravix2000\\\\Dateiablage\nS\tGutachten\t"
+        << reportFolder(work).string() << "\n";
+    fs::create_directories(reportFolder(work));
+}
+
+int downloadChild(const Options& options) {
+    Library library(options.library);
+    const fs::path work = fs::current_path().parent_path();
+    library.call("StarteKorvana_checkForDownloads",
+                 downloadArguments(options.childDatabase, options.childOrder),
+                 (work / "download_answers.txt").string(), false);
+    return 0;
+}
+
+// Peak resident size in MiB of a child that makes one download export for the order.
+double childPeakMiB(const Options& options, const fs::path& work, const fs::path& original,
+                    const std::string& order) {
+    const fs::path db = work / ("speicher-" + order + ".fdb");
+    fs::remove(db);
+    fs::copy_file(original, db);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const std::string self = fs::canonical("/proc/self/exe").string();
+        std::freopen("/dev/null", "w", stdout);
+        execl(self.c_str(), self.c_str(), "--library", options.library.c_str(), "--download-child",
+              order.c_str(), db.c_str(), nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        throw std::runtime_error("the download child for order " + order + " failed");
+    }
+    return static_cast<double>(usage.ru_maxrss) / 1024;
+}
+
+// The files the export wrote into the report folder (its order's folder below it).
+std::vector<fs::path> writtenFiles(const fs::path& work) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(reportFolder(work))) {
+        if (entry.is_regular_file()) {
+            files.push_back(entry.path());
+        }
+    }
+    return files;
+}
+
+double secondsOfCommand(const std::string& command) {
+    const auto start = std::chrono::steady_clock::now();
+    run(command);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void downloadSize(const Options& options, const fs::path& work, const fs::path& original,
+                  int megabytes) {
+    Json scenario = Json::parse(readFile(KVA_SOURCE_DIR "/scripts/demo/scenario.json"));
+    scenario["prebuilt"] = true;
+    scenario["ergebnisse"] = {
+        {"T30_Z31", {{"status", "OK"}, {"png", {{"mb", megabytes}}}}},
+        {"T10_Z11", {{"status", "OK"}, {"png", "PNG-A"}, {"report", "PDF-A"}}}};
+    const fs::path scenarioFile = work / "download_scenario.json";
+    std::ofstream(scenarioFile) << scenario.dump();
+    fs::remove_all(work / "sim");
+    fs::create_directories(work / "sim");
+    Simulator sim(work / "sim", scenarioFile.string());
+    prepareDownloadHost(work, sim, megabytes);
+    std::ofstream(work / "download_answers.txt") << kDownloadAnswers;
+
+    // The memory children first, while this process is still small.
+    const double basePeak = childPeakMiB(options, work, original, "802");
+    const double callPeak = childPeakMiB(options, work, original, "803");
+    for (const fs::path& file : writtenFiles(work)) {
+        fs::remove(file);
+    }
+
+    Library library(options.library);
+    std::vector<double> exportSeconds;
+    std::vector<double> databaseSeconds;
+    std::vector<double> floorSeconds;
+    std::vector<double> curlSeconds;
+    std::vector<double> copySeconds;
+    std::uintmax_t decoded = 0;
+    for (int round = 0; round <= options.pairs; ++round) {
+        const fs::path db = work / ("download-" + std::to_string(round) + ".fdb");
+        fs::copy_file(original, db);
+        const Library::Call call =
+            library.call("StarteKorvana_checkForDownloads", downloadArguments(db, "803"),
+                         (work / "download_answers.txt").string(), false);
+        fs::path image;
+        for (const fs::path& file : writtenFiles(work)) {
+            if (file.extension() == ".png") {
+                image = file;
+            }
+        }
+        if (image.empty()) {
+            throw std::runtime_error("the download export wrote no map image: " +
+                                     library.shown().dump());
+        }
+        decoded = fs::file_size(image);
+        // The same answer with curl, and the same file written with cp beside it.
+        const auto [counts, requests] = sim.snapshot();
+        std::string request;
+        for (auto entry = requests.rbegin(); entry != requests.rend(); ++entry) {
+            const std::string body = (*entry).value("body", std::string());
+            if ((*entry).value("operation", std::string()) == "getErgebnis" &&
+                body.find(">PNG<") != std::string::npos) {
+                request = body;
+                break;
+            }
+        }
+        std::ofstream(work / "request.xml", std::ios::binary) << request;
+        const fs::path timing = work / "curl_time";
+        run("curl -s -o /dev/null -w '%{time_total}' -H 'Content-Type: text/xml; charset=utf-8' "
+            "-H 'SOAPAction: \"\"' --data-binary '@" +
+            (work / "request.xml").string() + "' " + sim.base() +
+            "/QZWebShopAbrechnung/WebShopAbrechnungWSService > '" + timing.string() + "'");
+        const double curl = std::stod(readFile(timing));
+        const fs::path copy = image.parent_path() / "kopie.png";
+        const double copying =
+            secondsOfCommand("cp '" + image.string() + "' '" + copy.string() + "'");
+        for (const fs::path& file : writtenFiles(work)) {
+            fs::remove(file);
+        }
+        fs::remove(db);
+        // The first round loads the service description and starts the database engine.
+        if (round > 0) {
+            exportSeconds.push_back(call.wallMs / 1000);
+            databaseSeconds.push_back(call.databaseMs / 1000);
+            curlSeconds.push_back(curl);
+            copySeconds.push_back(copying);
+            floorSeconds.push_back(curl + copying);
+        }
+    }
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < exportSeconds.size(); ++i) {
+        ratios.push_back(exportSeconds[i] / floorSeconds[i]);
+    }
+    const double decodedMiB = static_cast<double>(decoded) / (1024 * 1024);
+    const double aim = megabytes >= 200 ? 1.3 : 1.5;
+    const double ratio = median(ratios);
+    const double memory = (callPeak - basePeak) / decodedMiB;
+    std::printf("%6.0f MiB  export %7.3f s (database %5.3f s)  curl %7.3f s + cp %6.3f s  ratio "
+                "%5.2f (aim <= %.1f: %s)  peak %7.1f MiB, without the product %6.1f MiB: (peak - "
+                "without) / decoded %4.2f (aim <= 1.2: %s)\n",
+                decodedMiB, median(exportSeconds), median(databaseSeconds), median(curlSeconds),
+                median(copySeconds), ratio, aim, ratio <= aim ? "met" : "missed", callPeak,
+                basePeak, memory, memory <= 1.2 ? "met" : "missed");
+    std::fflush(stdout);
+}
+
+int downloadBenchmark(const Options& options) {
+    const char* tmp = getenv("TMPDIR");
+    std::string pattern =
+        std::string(tmp != nullptr ? tmp : "/tmp") + "/korvana-download-bench.XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("cannot make a folder " + pattern);
+    }
+    const fs::path work = pattern;
+    const fs::path original = work / "vorlage.fdb";
+    setenv("FIREBIRD_LOCK", (work / "fb-lock").c_str(), 1);
+    setenv("FIREBIRD_TMP", (work / "fb-tmp").c_str(), 1);
+    run("bash '" KVA_SOURCE_DIR "/scripts/firebird/create_job_db.sh' '" + original.string() +
+        "' >/dev/null 2>&1");
+    std::printf("StarteKorvana_checkForDownloads, one ready product (map image), answer served "
+                "prebuilt; median of %d rounds (each into a fresh copy of the job database, the "
+                "library loaded once, after a first round), beside curl fetching the same answer "
+                "plus cp writing a file of the decoded size; peak resident size of a process "
+                "making one such export, and of one whose product is a few bytes\n",
+                options.pairs);
+    std::fflush(stdout);
+    for (const int megabytes : options.downloads) {
+        downloadSize(options, work, original, megabytes);
+    }
+    fs::current_path("/");
+    fs::remove_all(work);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     try {
-        return benchmark(parse(argc, argv));
+        const Options options = parse(argc, argv);
+        if (!options.childOrder.empty()) {
+            return downloadChild(options);
+        }
+        if (!options.downloads.empty()) {
+            return downloadBenchmark(options);
+        }
+        return benchmark(options);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "call_bench: %s\n", e.what());
         return 1;

@@ -3,8 +3,11 @@
 # Builds the native benchmark (build/bench) and the Windows program (build/win32, which must be
 # configured as README.md shows), starts the shop simulator natively with a prebuilt product,
 # and runs shop_bench_win.exe from a folder holding kva_config.ini. A second run with a product
-# above the default answer limit shows the error a 32-bit host gets instead of a crash.
-# Usage: bench/run_wine.sh [--mb N] [--big-mb N]        (default 50 and 300)
+# above the default answer limit shows the error a 32-bit host gets instead of a crash. Each
+# getErgebnis is paired with a bare WinHTTP read of the same answer in the same program. The
+# download export itself needs the job database, which the Windows build cannot reach under
+# Wine here (no Windows Firebird client).
+# Usage: bench/run_wine.sh [--mb N] [--big-mb N]        (default 50, then 200; 300 refused)
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 native=${KVA_BENCH_BUILD:-$root/build/bench}
@@ -19,7 +22,7 @@ while [ $# -gt 0 ]; do
     esac
 done
 
-"$root/bench/run.sh" --mb "$mb"
+KVA_DOWNLOAD_MB=${KVA_DOWNLOAD_MB:-50,200} "$root/bench/run.sh" --mb "$mb"
 cmake --build "$win" --target shop_bench_win >/dev/null
 
 work=$(mktemp -d)
@@ -36,7 +39,7 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     wineserver -w
 fi
 
-# run_windows <product MiB> <rounds>
+# run_windows <product MiB> <rounds> [answer limit MB]
 run_windows() {
     printf '{"prebuilt":true,"ergebnisse":{"BIG_1":{"status":"OK","png":{"mb":%s}}}}' "$1" \
         >"$work/scenario.json"
@@ -48,16 +51,30 @@ run_windows() {
         [ -s "$work/port" ] && break
         sleep 0.05
     done
-    printf '[kva_url]\nUrl=http://127.0.0.1:%s\n[kva_timeout]\nEmpfang=120000\n' \
-        "$(cat "$work/port")" >"$work/kva_config.ini"
+    base="http://127.0.0.1:$(cat "$work/port")"
+    printf '[kva_url]\nUrl=%s\n[kva_timeout]\nEmpfang=120000\n' "$base" >"$work/kva_config.ini"
+    if [ $# -gt 2 ]; then
+        printf '[kva_limit]\nAntwortMB=%s\n' "$3" >>"$work/kva_config.ini"
+    fi
     cp "$win/bench/shop_bench_win.exe" "$work/"
-    (cd "$work" && wine shop_bench_win.exe --rounds "$2")
+    (cd "$work" && wine shop_bench_win.exe --rounds 1 >/dev/null)
+    # The request of that call, for the bare read.
+    curl -s "$base/__requests" | python3 -c '
+import json, sys
+for entry in reversed(json.load(sys.stdin)):
+    if entry.get("operation") == "getErgebnis":
+        sys.stdout.write(entry["body"]); break' >"$work/request.xml"
+    (cd "$work" && wine shop_bench_win.exe --rounds "$2" --request request.xml \
+        --endpoint "$base/QZWebShopAbrechnung/WebShopAbrechnungWSService")
     kill "$sim_pid" && wait "$sim_pid" 2>/dev/null || true
     sim_pid=""
 }
 
 echo
 run_windows "$mb" 5
+echo
+echo "a product of 200 MiB (answer limit 400 MB):"
+run_windows 200 3 400
 echo
 echo "a product of $big MiB (answer above the default limit of 256 MiB):"
 run_windows "$big" 1

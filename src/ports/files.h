@@ -19,6 +19,26 @@ bool renameFile(const std::string& from, const std::string& to);
 // One attempt to append bytes to the file while denying others write access (creating the file
 // when it is missing); false when the file is locked or cannot be written.
 bool appendLocked(const std::string& path, std::string_view bytes);
+// A file written in pieces: created (replacing one of the same name) by the constructor, closed
+// by close or the destructor.
+class FileWriter {
+public:
+    explicit FileWriter(const std::string& path);
+    ~FileWriter();
+    FileWriter(const FileWriter&) = delete;
+    FileWriter& operator=(const FileWriter&) = delete;
+
+    // Whether the file was created and every write so far succeeded.
+    bool ok() const { return ok_; }
+    // Appends the bytes; false on failure (and from then on).
+    bool write(std::string_view bytes);
+    // Closes the file; false when it was not written whole.
+    bool close();
+
+private:
+    std::intptr_t handle_;
+    bool ok_;
+};
 // The platform's path separator ("\\" on Windows, "/" on Linux).
 char pathSeparator();
 // Joins folder and name with exactly one separator.

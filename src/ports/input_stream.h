@@ -18,6 +18,10 @@ public:
     // The size the source announced for all its bytes (an HTTP answer's Content-Length), 0 when
     // unknown. Only a hint for reserving memory: the bytes read may be fewer or more.
     virtual std::size_t sizeHint() const { return 0; }
+    // Whether the last read ended where the reader should take in what it has before it asks
+    // for more: what follows may go elsewhere once the reader has seen it (see Base64RunBypass).
+    // A reader that fills its buffer in full stops its read there.
+    virtual bool pausedForReader() const { return false; }
 
     // Whether lend hands out the source's own receive buffer, so that a reader can use the bytes
     // where they arrive instead of copying them first.

@@ -45,9 +45,13 @@ bool TKVA_Class::doDownload(const std::string& IDAuftrag, const std::string& tra
     shop::TMarktdatenClient& client = *MarktdatenClient;
     hostdb::Tdm_datenbanken& modul = kartenmodul();
     const std::string name = hostdb::Tdm_datenbanken::getProduktName(serviceID);
-    const auto png =
-        mitFortschritt(ui::downloadProgressPNG(), "Download PNG " + name + "... " + Anzahlinfo,
-                       [&] { return client.getErgebnis(transaktionsID, zugriffslogID, "PNG"); });
+    const std::string basis = transaktionsID + "_" + zugriffslogID;
+    // The map image goes to its file while it is decoded; it keeps its name only when the
+    // product is ready and its receipt came.
+    shop::MitlaufendeShopDatei bildDatei(Path_To_Gutachten, basis + ".png");
+    const auto png = mitFortschritt(
+        ui::downloadProgressPNG(), "Download PNG " + name + "... " + Anzahlinfo,
+        [&] { return client.getErgebnis(transaktionsID, zugriffslogID, "PNG", &bildDatei); });
     const auto pdf =
         mitFortschritt(ui::downloadProgressPDF(), "Download PDF " + name + "... " + Anzahlinfo,
                        [&] { return client.getErgebnis(transaktionsID, zugriffslogID, "PDF"); });
@@ -55,15 +59,19 @@ bool TKVA_Class::doDownload(const std::string& IDAuftrag, const std::string& tra
     if (!istBereit(png) || nachweis.empty()) {
         return false;
     }
-    const std::string basis = transaktionsID + "_" + zugriffslogID;
-    const shop::ByteArray bild = png->ergebnis.value_or(shop::ByteArray{});
+    // The products go to their files from where they were decoded, and each is let go once
+    // written: a large product never exists twice in the host's memory.
     std::string bildPfad;
-    if (!bild.empty()) {
-        bildPfad = shop::speichereShopDatei(Path_To_Gutachten, basis + ".png", bild);
+    if (png->ergebnis && !png->ergebnis->empty()) {
+        bildPfad = bildDatei.behalten(*png->ergebnis);
     }
-    const std::string dokumentPfad =
-        shop::speichereShopDatei(Path_To_Gutachten, basis + ".pdf",
-                                 pdf ? pdf->report.value_or(shop::ByteArray{}) : shop::ByteArray{});
+    png->ergebnis.reset();
+    static const shop::ByteArray kLeer;
+    const std::string dokumentPfad = shop::speichereShopDatei(
+        Path_To_Gutachten, basis + ".pdf", pdf && pdf->report ? *pdf->report : kLeer);
+    if (pdf) {
+        pdf->report.reset();
+    }
     const std::string nachweisPfad =
         shop::speichereShopDatei(Path_To_Gutachten, basis + "_Nachweis.pdf", nachweis);
     const bool bildRegistriert =

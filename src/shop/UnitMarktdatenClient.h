@@ -88,9 +88,12 @@ public:
     std::shared_ptr<kartenWS> getStadtplan(const std::shared_ptr<standortWS>& StandortW);
     std::string getGeocodingURL(const std::string& suchAdresse);
     std::shared_ptr<standortWS> getGeocodingResult();
+    // ergebnisDatei, when given, follows the decoded "ergebnis" as it arrives (a file it is
+    // written to meanwhile).
     std::shared_ptr<kartenWS> getErgebnis(const std::string& transaktionsID,
                                           const std::string& zugriffslogID,
-                                          const std::string& angefragteDaten);
+                                          const std::string& angefragteDaten,
+                                          Base64Follower* ergebnisDatei = nullptr);
     DownloadObjektListe getAvailableDownloads(const DownloadObjektListe& Produkte,
                                               bool Meldungausgeben);
     // Where cancelled products are marked finished (the session wires the data module).

@@ -69,7 +69,8 @@ const std::string& WebShopAbrechnungWS::resolveEndpoint() {
 
 void WebShopAbrechnungWS::exchange(const char* operation,
                                    const std::function<void(FieldWriter&)>& writeParameters,
-                                   const std::function<void(SoapReader&)>& readResponse) {
+                                   const std::function<void(SoapReader&)>& readResponse,
+                                   const Base64Following* following) {
     const std::string& endpoint = resolveEndpoint();
     SoapWriter writer(operation, kServiceNamespace);
     FieldWriter fields(writer);
@@ -95,18 +96,21 @@ void WebShopAbrechnungWS::exchange(const char* operation,
     info.httpStatus = response->status();
     info.contentType = response->header("Content-Type");
     TransportStream body(*response, info.suffix);
-    readAnswer(body, [&] { readSoapResponse(body, operation, info, readResponse); });
+    readAnswer(body, [&] { readSoapResponse(body, operation, info, readResponse, following); });
 }
 
 // A missing boolean or status result would read as false or "OK" and pass for an answer, so
 // these two must be present; every other result takes its empty value when missing.
 template <typename Result>
 Result WebShopAbrechnungWS::call(const char* operation,
-                                 const std::function<void(FieldWriter&)>& writeParameters) {
+                                 const std::function<void(FieldWriter&)>& writeParameters,
+                                 const Base64Following* following) {
     constexpr bool kMustBePresent = std::is_same_v<Result, bool> || ShopEnum<Result>;
     using Stored = std::conditional_t<kMustBePresent, std::optional<Result>, Result>;
     ReturnValue<Stored> result;
-    exchange(operation, writeParameters, [&](SoapReader& reader) { readFields(reader, result); });
+    exchange(
+        operation, writeParameters, [&](SoapReader& reader) { readFields(reader, result); },
+        following);
     if constexpr (kMustBePresent) {
         if (!result.value) {
             missingElement(std::string(operation) + "Response", "return");
@@ -169,13 +173,18 @@ std::shared_ptr<stringStatusWS> WebShopAbrechnungWS::getTolvernSoftwareUid(const
 std::shared_ptr<kartenWS> WebShopAbrechnungWS::getErgebnis(const Bd& bd,
                                                            const std::string& transaktionsID,
                                                            const std::string& zugriffsLogID,
-                                                           const std::string& angefragteDaten) {
-    return call<std::shared_ptr<kartenWS>>("getErgebnis", [&](FieldWriter& w) {
-        w.param(kBd, bd);
-        w.param("transaktionsID", transaktionsID);
-        w.param("zugriffsLogID", zugriffsLogID);
-        w.param("angefragteDaten", angefragteDaten);
-    });
+                                                           const std::string& angefragteDaten,
+                                                           Base64Follower* ergebnisDatei) {
+    const Base64Following following{"ergebnis", ergebnisDatei};
+    return call<std::shared_ptr<kartenWS>>(
+        "getErgebnis",
+        [&](FieldWriter& w) {
+            w.param(kBd, bd);
+            w.param("transaktionsID", transaktionsID);
+            w.param("zugriffsLogID", zugriffsLogID);
+            w.param("angefragteDaten", angefragteDaten);
+        },
+        ergebnisDatei != nullptr ? &following : nullptr);
 }
 
 std::shared_ptr<kartenWS> WebShopAbrechnungWS::getErgebnis(const Bd& bd,

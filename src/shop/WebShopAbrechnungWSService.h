@@ -16,6 +16,8 @@
 
 namespace kva::shop {
 
+class Base64Follower;
+struct Base64Following;
 class FieldWriter;
 class SoapReader;
 
@@ -62,9 +64,11 @@ public:
     dienstleistungWSListe getGekaufteDaten(const Bd& bd,
                                            const dienstleistungWSListe& dienstleistungenWS);
     std::shared_ptr<stringStatusWS> getTolvernSoftwareUid(const Bd& bd);
+    // ergebnisDatei, when given, follows the decoded "ergebnis" as it arrives.
     std::shared_ptr<kartenWS> getErgebnis(const Bd& bd, const std::string& transaktionsID,
                                           const std::string& zugriffsLogID,
-                                          const std::string& angefragteDaten);
+                                          const std::string& angefragteDaten,
+                                          Base64Follower* ergebnisDatei = nullptr);
     // The port type's second form: the same operation without angefragteDaten.
     std::shared_ptr<kartenWS> getErgebnis(const Bd& bd, const std::string& transaktionsID,
                                           const std::string& zugriffsLogID);
@@ -117,10 +121,12 @@ public:
 
 private:
     template <typename Result>
-    Result call(const char* operation, const std::function<void(FieldWriter&)>& writeParameters);
+    Result call(const char* operation, const std::function<void(FieldWriter&)>& writeParameters,
+                const Base64Following* following = nullptr);
     // Sends the request of operation and hands the answer's "...Response" element to read.
     void exchange(const char* operation, const std::function<void(FieldWriter&)>& writeParameters,
-                  const std::function<void(SoapReader&)>& readResponse);
+                  const std::function<void(SoapReader&)>& readResponse,
+                  const Base64Following* following = nullptr);
     const std::string& resolveEndpoint();
 
     bool useWsdl_;

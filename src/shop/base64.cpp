@@ -112,6 +112,12 @@ std::size_t base64RunEnd(std::string_view text) {
                      : end;
 }
 
+Base64Decoder::~Base64Decoder() {
+    if (follower_ != nullptr) {
+        follower_->release();
+    }
+}
+
 void Base64Decoder::feed(std::string_view piece) {
     decode(piece, false);
 }
@@ -151,6 +157,9 @@ std::size_t Base64Decoder::decode(std::string_view piece, bool untilMarkup) {
         }
     }
     output_.resize(static_cast<std::size_t>(out - output_.data()));
+    if (follower_ != nullptr) {
+        follower_->follow(output_.data(), output_.size());
+    }
     return static_cast<std::size_t>(in - begin);
 }
 
@@ -167,6 +176,9 @@ void Base64Decoder::reserveFor(std::size_t needed) {
             capacity < kFirstStep ? std::min(expected_, std::max(needed, kFirstStep)) : expected_;
     }
     pages_.release();
+    if (follower_ != nullptr) {
+        follower_->release();
+    }
     if (target < kLargeBlock) {
         output_.reserve(target);
         return;
@@ -218,6 +230,9 @@ bool Base64Decoder::step(std::uint8_t value, std::uint8_t*& out) {
 
 void Base64Decoder::finish() {
     pages_.release();
+    if (follower_ != nullptr) {
+        follower_->release();
+    }
     if (count_ != 0) {
         invalid();
     }

@@ -25,6 +25,9 @@ public:
 
     std::size_t read(char* buffer, std::size_t size) override;
     std::size_t sizeHint() const override { return body_.sizeHint(); }
+    // After a start tag followed by long text: the run goes to the sink only when the reader
+    // arms it before its next read.
+    bool pausedForReader() const override { return candidate_; }
 
     // The text right after start tag number ordinal (counted from 1 over the document) goes to
     // sink, while armed; nullptr disarms.

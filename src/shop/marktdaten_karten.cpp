@@ -57,8 +57,10 @@ std::shared_ptr<standortWS> TMarktdatenClient::getGeocodingResult() {
 
 std::shared_ptr<kartenWS> TMarktdatenClient::getErgebnis(const std::string& transaktionsID,
                                                          const std::string& zugriffslogID,
-                                                         const std::string& angefragteDaten) {
-    return webShop().getErgebnis(Benutzerdaten, transaktionsID, zugriffslogID, angefragteDaten);
+                                                         const std::string& angefragteDaten,
+                                                         Base64Follower* ergebnisDatei) {
+    return webShop().getErgebnis(Benutzerdaten, transaktionsID, zugriffslogID, angefragteDaten,
+                                 ergebnisDatei);
 }
 
 DownloadObjektListe TMarktdatenClient::getAvailableDownloads(const DownloadObjektListe& Produkte,

@@ -137,7 +137,9 @@ private:
 
 void SoapReader::readBase64(ByteArray& output) {
     // What base64 text of the whole input could decode to: the most this array can hold.
-    Base64Decoder decoder(output, xml_.inputSizeHint() / 4 * 3);
+    Base64Follower* follower =
+        following_ != nullptr && following_->element == name() ? following_->follower : nullptr;
+    Base64Decoder decoder(output, xml_.inputSizeHint() / 4 * 3, follower);
     Base64Sink sink(decoder);
     const ArmedBypass armed(bypass_, sink, starts_);
     std::string owner = currentName();

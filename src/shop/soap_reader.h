@@ -14,13 +14,22 @@ namespace kva::shop {
 inline constexpr const char* kNichtGeschlossen = "Die folgenden Tags wurden nicht geschlossen: ";
 
 class Base64RunBypass;
+class Base64Follower;
+
+// The base64 text of every element of that name goes also to follower as it is decoded.
+struct Base64Following {
+    std::string element;
+    Base64Follower* follower = nullptr;
+};
 
 class SoapReader {
 public:
     // bypass, when given, is the stream under xml that can hand base64 text straight to the
     // decoder.
-    explicit SoapReader(platform::XmlReader& xml, Base64RunBypass* bypass = nullptr)
-        : xml_(xml), bypass_(bypass) {}
+    // following, when given, names the elements whose decoded bytes are followed.
+    explicit SoapReader(platform::XmlReader& xml, Base64RunBypass* bypass = nullptr,
+                        const Base64Following* following = nullptr)
+        : xml_(xml), bypass_(bypass), following_(following) {}
 
     // Moves to the next child element of the current element and opens it; false (and the
     // current element closed) when the current element ends. Text between elements is skipped.
@@ -57,6 +66,7 @@ private:
 
     platform::XmlReader& xml_;
     Base64RunBypass* bypass_;
+    const Base64Following* following_;
     std::vector<std::string> open_;
     // Start tags seen so far; the number of the element opened last.
     std::size_t starts_ = 0;

@@ -72,8 +72,8 @@ bool readBody(SoapReader& reader, const std::string& responseName,
 } // namespace
 
 void readSoapResponse(platform::InputStream& body, const std::string& operation,
-                      const AnswerInfo& info,
-                      const std::function<void(SoapReader&)>& readResponse) {
+                      const AnswerInfo& info, const std::function<void(SoapReader&)>& readResponse,
+                      const Base64Following* following) {
     Base64RunBypass bypass(body);
     std::unique_ptr<platform::XmlReader> xml;
     try {
@@ -85,7 +85,7 @@ void readSoapResponse(platform::InputStream& body, const std::string& operation,
     } catch (const KvaError&) {
         notSoap(info);
     }
-    SoapReader reader(*xml, &bypass);
+    SoapReader reader(*xml, &bypass, following);
     if (!opensEnvelope(reader, info)) {
         notSoap(info);
     }

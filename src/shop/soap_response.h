@@ -18,6 +18,7 @@ struct AnswerInfo {
 };
 
 void readSoapResponse(platform::InputStream& body, const std::string& operation,
-                      const AnswerInfo& info, const std::function<void(SoapReader&)>& readResponse);
+                      const AnswerInfo& info, const std::function<void(SoapReader&)>& readResponse,
+                      const Base64Following* following = nullptr);
 
 } // namespace kva::shop

@@ -109,6 +109,37 @@ void addOriginRoutes(httplib::Server& server) {
                 return piece(offset, sink);
             });
     });
+    // A SOAP answer that carries a product of bytes base64 characters (a multiple of 4, from the
+    // letters of /big) in its "ergebnis" element.
+    server.Get("/product", [](const httplib::Request& request, httplib::Response& response) {
+        const std::size_t characters = numberParameter(request, "bytes", 0);
+        const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><S:Envelope "
+                                 "xmlns:S=\"http://schemas.xmlsoap.org/soap/envelope/"
+                                 "\"><S:Body><ns2:getErgebnisResponse "
+                                 "xmlns:ns2=\"http://webservice.example/\"><return><ergebnis>";
+        const std::string tail =
+            "</ergebnis></return></ns2:getErgebnisResponse></S:Body></S:Envelope>";
+        std::string body = head;
+        body.reserve(head.size() + characters + tail.size());
+        for (std::size_t i = 0; i < characters; ++i) {
+            body += static_cast<char>('a' + i % 26);
+        }
+        body += tail;
+        if (numberParameter(request, "chunked", 0) != 0) {
+            auto shared = std::make_shared<std::string>(std::move(body));
+            response.set_chunked_content_provider("text/xml", [shared](std::size_t offset,
+                                                                       httplib::DataSink& sink) {
+                if (offset == shared->size()) {
+                    sink.done();
+                    return true;
+                }
+                const std::size_t count = std::min<std::size_t>(shared->size() - offset, 32 * 1024);
+                return sink.write(shared->data() + offset, count);
+            });
+            return;
+        }
+        response.set_content(body, "text/xml");
+    });
     server.Get("/port", [](const httplib::Request& request, httplib::Response& response) {
         response.set_content(std::to_string(request.remote_port), "text/plain");
     });

@@ -131,4 +131,25 @@ std::string joinPath(const std::string& folder, const std::string& name) {
     return joined;
 }
 
+FileWriter::FileWriter(const std::string& path)
+    : handle_(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)),
+      ok_(handle_ >= 0) {}
+
+FileWriter::~FileWriter() {
+    close();
+}
+
+bool FileWriter::write(std::string_view bytes) {
+    ok_ = ok_ && writeAll(static_cast<int>(handle_), bytes);
+    return ok_;
+}
+
+bool FileWriter::close() {
+    if (handle_ >= 0) {
+        ok_ = closeAfter(static_cast<int>(handle_), ok_);
+        handle_ = -1;
+    }
+    return ok_;
+}
+
 } // namespace kva::platform

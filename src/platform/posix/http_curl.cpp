@@ -46,6 +46,52 @@ void initializeCurl() {
     });
 }
 
+// TLS sessions resumed across the exchanges of the loaded library, also across its exported
+// calls: a later connection to the same server then skips the full handshake and the check of
+// its certificate chain. A session is resumed only under the trust it was verified with (the
+// extra CA file is part of the key; libcurl itself compares the rest of the TLS settings), and
+// the shares go with the library when it is unloaded. Exchanges run one at a time on the
+// caller's thread, so the shares need no locks.
+class TlsSessionShares {
+public:
+    TlsSessionShares() = default;
+    ~TlsSessionShares() {
+        for (auto& [trust, share] : shares_) {
+            curl_share_cleanup(share);
+        }
+    }
+    TlsSessionShares(const TlsSessionShares&) = delete;
+    TlsSessionShares& operator=(const TlsSessionShares&) = delete;
+
+    // The share for connections trusting extraCaFile beside the system's roots; none when
+    // libcurl cannot make one (every handshake is then a full one).
+    CURLSH* forTrust(const std::string& extraCaFile) {
+        for (const auto& [trust, share] : shares_) {
+            if (trust == extraCaFile) {
+                return share;
+            }
+        }
+        CURLSH* share = curl_share_init();
+        if (share == nullptr) {
+            return nullptr;
+        }
+        if (curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION) != CURLSHE_OK) {
+            curl_share_cleanup(share);
+            return nullptr;
+        }
+        shares_.emplace_back(extraCaFile, share);
+        return share;
+    }
+
+private:
+    std::vector<std::pair<std::string, CURLSH*>> shares_;
+};
+
+TlsSessionShares& tlsSessionShares() {
+    static TlsSessionShares shares;
+    return shares;
+}
+
 std::string lowerAscii(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
         return static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
@@ -269,6 +315,9 @@ private:
             curl_easy_setopt(easy_, CURLOPT_SSL_CTX_FUNCTION, &CurlResponse::onSslContext);
             curl_easy_setopt(easy_, CURLOPT_SSL_CTX_DATA, this);
         }
+        if (CURLSH* share = tlsSessionShares().forTrust(options.extraCaFile)) {
+            curl_easy_setopt(easy_, CURLOPT_SHARE, share);
+        }
         curl_easy_setopt(
             easy_, CURLOPT_CONNECTTIMEOUT_MS,
             static_cast<long>(
@@ -388,6 +437,10 @@ private:
     void raiseTransferError() const {
         if (result_ == CURLE_OK) {
             return;
+        }
+        // The write callback stopped the transfer at the limit (also while a reader borrowed it).
+        if (tooLarge_) {
+            throw HttpTooLargeError(tooLargeText(maxBodyBytes_));
         }
         const std::string detail =
             errorBuffer_[0] != '\0' ? std::string(errorBuffer_) : curl_easy_strerror(result_);

@@ -153,4 +153,28 @@ std::string joinPath(const std::string& folder, const std::string& name) {
     return joined;
 }
 
+FileWriter::FileWriter(const std::string& path)
+    : handle_(reinterpret_cast<std::intptr_t>(CreateFileW(widen(path).c_str(), GENERIC_WRITE, 0,
+                                                          nullptr, CREATE_ALWAYS,
+                                                          FILE_ATTRIBUTE_NORMAL, nullptr))),
+      ok_(reinterpret_cast<HANDLE>(handle_) != INVALID_HANDLE_VALUE) {}
+
+FileWriter::~FileWriter() {
+    close();
+}
+
+bool FileWriter::write(std::string_view bytes) {
+    ok_ = ok_ && writeAll(reinterpret_cast<HANDLE>(handle_), bytes);
+    return ok_;
+}
+
+bool FileWriter::close() {
+    const auto file = reinterpret_cast<HANDLE>(handle_);
+    if (file != INVALID_HANDLE_VALUE) {
+        ok_ = CloseHandle(file) != 0 && ok_;
+        handle_ = reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE);
+    }
+    return ok_;
+}
+
 } // namespace kva::platform

@@ -1,7 +1,8 @@
 // HTTP(S) exchanges on WinHTTP in synchronous mode on the caller's thread. WinHttpReadData
 // blocks until the next piece of the body is in (bounded by the receive time-out), so memory
-// stays at the caller's buffer. A session keeps one WinHTTP session and connection handle, so
-// WinHTTP keeps the connection alive between its exchanges.
+// stays at one piece; lend() hands that piece to the reader where WinHTTP wrote it. A session keeps
+// one WinHTTP session and connection handle, so WinHTTP keeps the connection alive between its
+// exchanges.
 #include <windows.h>
 
 #include <winhttp.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -221,6 +223,23 @@ public:
         std::memcpy(buffer, piece_.data() + offset_, count);
         offset_ += count;
         return count;
+    }
+
+    bool lends() const override { return true; }
+
+    // The rest of the current piece, else the next piece WinHTTP receives, handed over where it
+    // was received.
+    std::size_t lend(const LentPieceTaker& take) override {
+        raiseStoredFailure();
+        if (offset_ == piece_.size() && !finished_) {
+            fetchPiece();
+        }
+        const std::string_view lent(piece_.data() + offset_, piece_.size() - offset_);
+        offset_ = piece_.size();
+        if (!lent.empty()) {
+            take(lent);
+        }
+        return lent.size();
     }
 
 private:

@@ -53,6 +53,7 @@ public:
     virtual ~StreamAdapter() = default;
 
     bool ended() const { return ended_; }
+    std::size_t sizeHint() const { return input_.sizeHint(); }
     const win32::XmlMarkupLexer& markup() const { return markup_; }
     void rethrowFailure() const {
         if (failure_) {
@@ -77,10 +78,20 @@ public:
     ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
     ULONG STDMETHODCALLTYPE Release() override { return --references_; }
 
-    // Fills the buffer as far as the input goes: XmlLite takes a short read for the end of the
-    // input.
+    // Fills the buffer as far as the input goes, or up to a pause of the input: XmlLite takes a
+    // short read answered with S_FALSE for the end of the input.
     HRESULT STDMETHODCALLTYPE Read(void* buffer, ULONG size, ULONG* read) override {
         ULONG got = 0;
+        // After a pause XmlLite first hears that more is pending: it then reports the start tag
+        // it holds complete, and the caller can arm the input before XmlLite reads on.
+        if (paused_ && !pendingReported_) {
+            pendingReported_ = true;
+            if (read) {
+                *read = 0;
+            }
+            return E_PENDING;
+        }
+        pendingReported_ = false;
         try {
             if (!prologueChecked_) {
                 holdBackDeclaration();
@@ -91,12 +102,16 @@ public:
             std::memcpy(target, pending_.data(), fromPending);
             pending_.erase(0, fromPending);
             got = fromPending;
-            while (got < size && !ended_ && !failure_) {
+            // Bytes held back from the prologue may end at a pause as well.
+            paused_ = fromPending > 0 && pending_.empty() && input_.pausedForReader();
+            while (got < size && !ended_ && !paused_) {
                 const auto piece = static_cast<ULONG>(input_.read(target + got, size - got));
                 ended_ = piece == 0;
+                paused_ = input_.pausedForReader();
                 got += piece;
             }
             markup_.scan(std::string_view(target, got));
+            paused_ = paused_ && plainStartTagAtEnd(std::string_view(target, got));
         } catch (...) {
             failure_ = std::current_exception();
         }
@@ -106,7 +121,8 @@ public:
         if (failure_) {
             return E_FAIL;
         }
-        return got < size ? S_FALSE : S_OK;
+        // A pause is no end: XmlLite parses what it has and reads on when it needs more.
+        return got < size && !paused_ ? S_FALSE : S_OK;
     }
 
     HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG*) override { return E_NOTIMPL; }
@@ -130,6 +146,14 @@ public:
     HRESULT STDMETHODCALLTYPE Clone(IStream**) override { return E_NOTIMPL; }
 
 private:
+    // Whether the bytes end with a whole start tag without attributes: Wine's XmlLite resumes
+    // such a tag correctly after "pending", but mixes up one whose attributes it was reading.
+    // An attribute value holds no "<", so the tag starts at the last one.
+    static bool plainStartTagAtEnd(std::string_view bytes) {
+        const std::size_t open = bytes.rfind('<');
+        return open != std::string_view::npos && bytes.find('=', open) == std::string_view::npos;
+    }
+
     // The XML declaration reaches XmlLite only together with the first markup after it; an
     // input that ends inside or right after it counts as empty (Wine's XmlLite aborts the
     // process on such a document).
@@ -168,6 +192,9 @@ private:
     win32::XmlMarkupLexer markup_;
     std::string pending_;
     bool prologueChecked_ = false;
+    // The last read stopped at a pause of the input, not at its end.
+    bool paused_ = false;
+    bool pendingReported_ = false;
     ULONG references_ = 1;
     bool ended_ = false;
     std::exception_ptr failure_;
@@ -252,6 +279,7 @@ public:
     const std::string& localName() const override { return localName_; }
     const std::string& namespaceUri() const override { return namespaceUri_; }
     const std::string& text() const override { return text_; }
+    std::size_t inputSizeHint() const override { return stream_.sizeHint(); }
 
     bool hasAttribute(const std::string& namespaceUri, const std::string& localName) const {
         std::string ignored;
@@ -292,7 +320,11 @@ private:
     // itself at a cut-off input (it may hand out the last node again), so once the bytes are
     // used up a node that did not move the position is the end too.
     bool advance(XmlNodeType& type) {
-        const HRESULT result = reader_->Read(&type);
+        HRESULT result = reader_->Read(&type);
+        // The input reports pending once per pause; an XmlLite that passes it on reads on now.
+        if (result == E_PENDING) {
+            result = reader_->Read(&type);
+        }
         stream_.rethrowFailure();
         if (result == S_OK) {
             UINT line = 0;
