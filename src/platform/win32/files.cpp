@@ -154,8 +154,8 @@ std::string joinPath(const std::string& folder, const std::string& name) {
 }
 
 FileWriter::FileWriter(const std::string& path)
-    : handle_(reinterpret_cast<std::intptr_t>(CreateFileW(widen(path).c_str(), GENERIC_WRITE, 0,
-                                                          nullptr, CREATE_ALWAYS,
+    : handle_(reinterpret_cast<std::intptr_t>(CreateFileW(langerPfad(path).c_str(), GENERIC_WRITE,
+                                                          0, nullptr, CREATE_ALWAYS,
                                                           FILE_ATTRIBUTE_NORMAL, nullptr))),
       ok_(reinterpret_cast<HANDLE>(handle_) != INVALID_HANDLE_VALUE) {}
 
