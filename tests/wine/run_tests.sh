@@ -174,12 +174,12 @@ rm -rf "$standin_dir"
 server="${KVA_HTTP_TEST_SERVER:-}"
 if [ -z "$server" ]; then
     native="$build/native-server"
-    if [ -z "$(find "$native" -type f -name http-test-server -perm -u+x 2>/dev/null)" ]; then
-        echo "Building the native http-test-server in $native"
+    # Built every time (nothing to do when it is current), so the server follows its sources.
+    if [ ! -f "$native/build.ninja" ]; then
         cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKVA_TESTS=OFF \
-            >/dev/null &&
-            cmake --build "$native" --target http-test-server >/dev/null
+            >/dev/null
     fi
+    cmake --build "$native" --target http-test-server >/dev/null
     server="$(find "$native" -type f -name http-test-server -perm -u+x 2>/dev/null | head -n1)"
 fi
 if [ -z "$server" ]; then
