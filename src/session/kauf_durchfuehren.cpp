@@ -62,7 +62,9 @@ bool TKVA_Class::Kauf_durchfuehren() {
         RP_Ergebnis = 0.0;
         return false;
     }
+    pruefeSchreibziel();
     Dienstleistungen = MarktdatenClient->dienstleistungenKaufen(Dienstleistungen);
+    gekauft_ = true;
     if (Dienstleistungen.empty()) {
         // Nothing came back from the purchase: no value, no receipt.
         Hinweis(kauftext::kKeinWert);
@@ -80,12 +82,14 @@ bool TKVA_Class::Kauf_durchfuehren() {
     if (kauf.anzahlOffenerKostenloserAbrufe == 0) {
         HinweisAnhaengen(kauftext::kKeineFreienAbrufe);
     }
-    if (!kauf.ergebnisstring.empty()) {
-        const double wert = shopZahl(kauf.ergebnisstring);
+    // An answer without a usable value must not overwrite the host's value with 0.
+    if (const auto wert = shopWert(kauf.ergebnisstring)) {
         if (double* feld = wertfeld(); feld != nullptr) {
-            *feld = wert;
+            *feld = *wert;
         }
-        RP_Ergebnis = wert;
+        RP_Ergebnis = *wert;
+    } else {
+        kaufOhneWert_ = kauf.ergebnisstring;
     }
     setzeZaehler();
     return true;
