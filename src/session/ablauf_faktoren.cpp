@@ -212,8 +212,10 @@ std::string TKVA_Class::schreibeKaufZurueck() {
     }
     if (gekauft_ && !nachweis.vollstaendig) {
         // The thanks must not point to a receipt that is not there.
-        Hinweis(text::replaceFirst(RP_LabelText.text(), kauftext::kDokumentenmanager, "") + "\r\n" +
-                nachweisSatz);
+        // The box shows it whole, the host's label as far as it holds.
+        MessageText = text::replaceFirst(RP_LabelText.text(), kauftext::kDokumentenmanager, "") +
+                      "\r\n" + nachweisSatz;
+        RP_LabelText = MessageText;
     }
     return nachweis.pfad;
 }

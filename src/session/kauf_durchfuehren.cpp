@@ -1,6 +1,8 @@
 // Confirmation and purchase of the offered value.
+#include "common/error.h"
 #include "dialogs/Meldung_Vergleichsmiete.h"
 #include "session/KVA_Class.h"
+#include "session/fehlschlag.h"
 #include "session/kauf_texte.h"
 #include "session/zahlen.h"
 #include "shop/UnitMarktdatenClient.h"
@@ -63,7 +65,12 @@ bool TKVA_Class::Kauf_durchfuehren() {
         return false;
     }
     pruefeSchreibziel();
-    Dienstleistungen = MarktdatenClient->dienstleistungenKaufen(Dienstleistungen);
+    try {
+        Dienstleistungen = MarktdatenClient->dienstleistungenKaufen(Dienstleistungen);
+    } catch (const KvaError& e) {
+        // The shop may have booked it: the user must not read that nothing happened.
+        throw Fehlschlag(std::string(kauftext::kKaufantwortFehlt) + "\r\n" + e.what());
+    }
     gekauft_ = true;
     if (Dienstleistungen.empty()) {
         // Nothing came back from the purchase: no value, no receipt.

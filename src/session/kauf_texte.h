@@ -31,6 +31,9 @@ inline constexpr const char* kDokumentenmanager =
 inline constexpr const char* kKaufNichtAusgefuehrt =
     "Der Kauf wurde nicht ausgeführt, weil der Wert nicht in die Datenbank eingetragen werden "
     "könnte.";
+inline constexpr const char* kKaufantwortFehlt =
+    "Der Kauf wurde an den Shop gesendet, seine Antwort ist aber nicht angekommen. Hat der Shop "
+    "den Kauf gebucht, wird der Wert beim nächsten Abruf als bereits erworbener Wert übernommen.";
 inline constexpr const char* kWertNichtGeschrieben =
     "Der Wert wurde gekauft, konnte aber nicht in die Datenbank eingetragen werden. Beim "
     "nächsten Abruf wird er als bereits erworbener Wert erneut abgerufen.";
@@ -40,8 +43,7 @@ inline constexpr const char* kKeinVerwendbarerWert =
 inline constexpr const char* kNachweisGespeichert =
     "Der Transaktionsnachweis des Kaufs wurde gespeichert.";
 inline constexpr const char* kNachweisFehlt =
-    "Der Transaktionsnachweis konnte nicht abgerufen oder gespeichert werden; er wird beim "
-    "nächsten Abruf erneut abgerufen.";
+    "Der Transaktionsnachweis liegt noch nicht vor; er wird beim nächsten Abruf abgerufen.";
 
 // "Der Abruf des Sachwertfaktors ist derzeit nicht verfügbar." and its siblings; empty for a
 // code without a text of its own.
