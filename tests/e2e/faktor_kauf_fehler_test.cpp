@@ -340,3 +340,78 @@ INSTANTIATE_TEST_SUITE_P(Familien, FaktorKaufFehler, ::testing::ValuesIn(kFamili
                          });
 
 } // namespace
+
+namespace {
+
+// A job database that cannot be opened ends the factor call with an error box that says why,
+// and the host gets the failed call's result instead of an empty retrieval.
+TEST(FaktorDatenbankFehler, UnopenableJobDatabaseIsAnErrorBoxAndAFailedCall) {
+    EigenerFbServer server;
+    if (!server.laeuft()) {
+        GTEST_SKIP() << "no Firebird server (package firebird3.0-server)";
+    }
+    HostFolder folder;
+    folder.writeFile("keine.fdb", "Dies ist keine Datenbank.");
+    const kva::testing::TestDatabase db(kva::testing::Seed::Ravix);
+    const std::string geoeffnet = "Die Datenbank konnte nicht geöffnet werden.\r\n";
+    struct Fall {
+        const char* name;
+        std::string pfad, password;
+        std::string satz;
+        bool serverBeenden = false;
+        bool besetzt = false;
+    };
+    const std::vector<Fall> faelle = {
+        {"fehlt", folder.path() + "/fehlt.fdb", "x", geoeffnet},
+        {"keine Datenbank", folder.path() + "/keine.fdb", "x", geoeffnet},
+        {"Passwort falsch", server.pfad(db.path()), server.password() + "x",
+         "Die Anmeldung an der Datenbank wurde abgelehnt."},
+        {"Server beendet", server.pfad(db.path()), server.password(), geoeffnet, true},
+        // Another program holds the file open without a server.
+        {"besetzt", db.path(), kva::testing::TestDatabase::password(), geoeffnet, false, true},
+    };
+    for (const Fall& fall : faelle) {
+        if (fall.serverBeenden) {
+            server.beenden();
+        }
+        std::unique_ptr<kva::hostdb::DbConnection> anderesProgramm;
+        if (fall.besetzt) {
+            anderesProgramm = std::make_unique<kva::hostdb::DbConnection>(
+                kva::hostdb::DbConnection::CommitMode::AtClose);
+            anderesProgramm->connect(db.path(), kva::testing::TestDatabase::user(),
+                                     kva::testing::TestDatabase::password());
+        }
+        const HostRun run = folder.run("StarteKorvana", {{"AppHandle", "1"},
+                                                         {"Datenbank", fall.pfad},
+                                                         {"DBNutzer", "SYSDBA"},
+                                                         {"DBPW", fall.password},
+                                                         {"IDAuftrag", "6"},
+                                                         {"IDVerfahren", "16"},
+                                                         {"IDGebaeude", "106"},
+                                                         {"SV_Art", "10"},
+                                                         {"Modul", "8"},
+                                                         {"Benutzer", "anna@example.de"},
+                                                         {"Passwort", "richtig"},
+                                                         {"DatenAnzeigen", "true"}});
+        ASSERT_TRUE(run.output.is_object()) << fall.name << run.stdoutText;
+        EXPECT_EQ(run.exitCode, 0) << fall.name << run.stdoutText;
+        EXPECT_EQ(run.output["result"], false) << fall.name;
+        EXPECT_TRUE(run.output["RP_LabelText"].is_null()) << fall.name;
+        ASSERT_EQ(run.output["shown"].size(), 1u) << fall.name << run.stdoutText;
+        const Json& box = run.output["shown"][0];
+        EXPECT_EQ(box["messageKind"], "Error") << fall.name;
+        const std::string text = box.value("text", "");
+        EXPECT_EQ(text.rfind(kFehlerbox +
+                                 "Es konnte keine Verbindung zur Datenbank hergestellt "
+                                 "werden.\r\n" +
+                                 fall.satz,
+                             0),
+                  0u)
+            << fall.name << ": " << text;
+        // The engine's text follows for support; the password does not.
+        EXPECT_NE(text.find("Meldung der Datenbank: "), std::string::npos) << fall.name;
+        EXPECT_EQ(text.find(server.password()), std::string::npos) << fall.name;
+    }
+}
+
+} // namespace
