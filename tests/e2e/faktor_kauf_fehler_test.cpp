@@ -44,22 +44,27 @@ struct Familie {
     std::string lesen;
     std::string sperren;
     bool registriert;
+    // Removes the rows the value would be written to; empty: the host's module number is no
+    // number instead (the procedure's row is read before the purchase anyway).
+    std::string zielEntfernen;
 };
 
 const Familie kFamilien[] = {
     {"10", "18", "6", "16", "106", "message Yes\n",
      "SELECT MARKTANPASSUNG_SW FROM VERFAHREN WHERE ID = 16",
-     "UPDATE VERFAHREN SET MARKTANPASSUNG_SW = MARKTANPASSUNG_SW WHERE ID = 16", true},
+     "UPDATE VERFAHREN SET MARKTANPASSUNG_SW = MARKTANPASSUNG_SW WHERE ID = 16", true, ""},
     {"12", "8", "6", "16", "106",
      "TForm_AuswahlFehlenderDaten select CB_Ausstattung 1\n"
      "TForm_AuswahlFehlenderDaten click OKBtn\nTForm_MeldungVergleichsmiete click Button_Ja\n",
      "SELECT MIETE_STD_QM FROM MIETEINHEITEN WHERE ID = 1060",
-     "UPDATE MIETEINHEITEN SET MIETE_STD_QM = MIETE_STD_QM WHERE ID_GEBAEUDE = 106", true},
+     "UPDATE MIETEINHEITEN SET MIETE_STD_QM = MIETE_STD_QM WHERE ID_GEBAEUDE = 106", true,
+     "DELETE FROM MIETEINHEITEN WHERE ID_GEBAEUDE = 106"},
     {"16", "16", "4", "14", "104",
      "TForm_AuswahlFehlenderDaten text Edit_GAnt 25\nTForm_AuswahlFehlenderDaten click OKBtn\n"
      "message Yes\n",
      "SELECT LIEGENSCHAFTSZINS FROM ERTRAG WHERE ID = 44",
-     "UPDATE ERTRAG SET LIEGENSCHAFTSZINS = LIEGENSCHAFTSZINS WHERE ID = 44", true},
+     "UPDATE ERTRAG SET LIEGENSCHAFTSZINS = LIEGENSCHAFTSZINS WHERE ID = 44", true,
+     "DELETE FROM ERTRAG WHERE ID = 44"},
     {"35", "8", "6", "16", "106",
      "TForm_AuswahlFehlenderDaten select CB_Ausstattung 1\n"
      "TForm_AuswahlFehlenderDaten select cbb_Geschosslage 2\n"
@@ -67,7 +72,7 @@ const Familie kFamilien[] = {
      "TForm_AuswahlFehlenderDaten click OKBtn\n",
      "SELECT VW_WE_RW_WERT_RICHTWERT FROM VWV_BODENWERT WHERE ID = 56",
      "UPDATE VWV_BODENWERT SET VW_WE_RW_WERT_RICHTWERT = VW_WE_RW_WERT_RICHTWERT WHERE ID = 56",
-     false},
+     false, "DELETE FROM VWV_BODENWERT WHERE ID = 56"},
 };
 
 void PrintTo(const Familie& familie, std::ostream* out) {
@@ -81,7 +86,11 @@ protected:
             GTEST_SKIP() << "no Firebird server (package firebird3.0-server)";
         }
         zertifikat_ = ca_.server("127.0.0.1", "IP:127.0.0.1");
+        // The terms documents are written to the temporary folder: one of the test's own, as
+        // the families run side by side.
+        ::setenv("TEMP", folder_.path().c_str(), 1);
     }
+    void TearDown() override { ::unsetenv("TEMP"); }
 
     // A fresh job database and shop for one row; the shop books every purchase, so that the
     // next call finds it as bought before.
@@ -117,7 +126,8 @@ protected:
         std::filesystem::remove_all(akte());
         std::filesystem::create_directories(akte());
     }
-    HostRun kaufen(const std::string& dokumentenpfad, bool kaufmeldung = true) {
+    HostRun kaufen(const std::string& dokumentenpfad, bool kaufmeldung = true,
+                   const std::string& modul = GetParam().modul) {
         const Familie& f = GetParam();
         folder_.writeFile("antworten.txt", "TFormAGB click BitBtn_Ja\n" + f.antworten);
         const Args args = {{"AppHandle", "1"},
@@ -129,7 +139,7 @@ protected:
                            {"IDGebaeude", f.gebaeude},
                            {"Dokumentenpfad", dokumentenpfad},
                            {"SV_Art", f.art},
-                           {"Modul", f.modul},
+                           {"Modul", modul},
                            {"Benutzer", "anna@example.de"},
                            {"Passwort", "richtig"},
                            {"DatenAnzeigen", "false"},
@@ -182,7 +192,14 @@ struct Fehler {
     const char* name;
     Json kaufAntwort = {{"ergebnis", "1.05"}};
     Json faults = Json::object();
-    enum Eingriff { Keiner, ServerBeenden, ZeileSperren, Schreibschutz, OrdnerUnbeschreibbar };
+    enum Eingriff {
+        Keiner,
+        ServerBeenden,
+        ZeileSperren,
+        Schreibschutz,
+        OrdnerUnbeschreibbar,
+        ZielFehlt
+    };
     Eingriff eingriff = Keiner;
     // The first call: buying requests the shop saw, the value written, the receipt registered,
     // the export's result, and how the user's message begins (error box or notice).
@@ -226,6 +243,12 @@ TEST_P(FaktorKaufFehler, EveryFaultAfterTheShopConfirmed) {
          .eingriff = Fehler::Schreibschutz,
          .kaeufe = 0,
          .meldung = "Die Datenbank ist schreibgeschützt.\r\nMeldung der Datenbank: "},
+        // What the write-back needs is checked before the purchase.
+        {.name = "Ziel des Werts fehlt",
+         .eingriff = Fehler::ZielFehlt,
+         .kaeufe = 0,
+         .meldung = kFehlerbox + kNichtAusgefuehrt,
+         .erholt = false},
         {.name = "Dokumentenordner nicht beschreibbar",
          .eingriff = Fehler::OrdnerUnbeschreibbar,
          .geschrieben = true,
@@ -257,7 +280,12 @@ TEST_P(FaktorKaufFehler, EveryFaultAfterTheShopConfirmed) {
         const double vorher = wert();
         std::unique_ptr<kva::hostdb::DbConnection> andererBenutzer;
         std::string dokumentenpfad = akte();
-        if (f.eingriff == Fehler::ZeileSperren) {
+        std::string modul = familie.modul;
+        if (f.eingriff == Fehler::ZielFehlt && familie.zielEntfernen.empty()) {
+            modul = "acht";
+        } else if (f.eingriff == Fehler::ZielFehlt) {
+            verbindung()->execute(familie.zielEntfernen);
+        } else if (f.eingriff == Fehler::ZeileSperren) {
             andererBenutzer = std::make_unique<kva::hostdb::DbConnection>(
                 kva::hostdb::DbConnection::CommitMode::AtClose);
             andererBenutzer->connect(server_.pfad(db_->path()), EigenerFbServer::user(),
@@ -269,7 +297,8 @@ TEST_P(FaktorKaufFehler, EveryFaultAfterTheShopConfirmed) {
             folder_.writeFile("datei", "");
             dokumentenpfad = folder_.path() + "/datei/akte"; // below a file
         }
-        auto lauf = std::async(std::launch::async, [&] { return kaufen(dokumentenpfad); });
+        auto lauf =
+            std::async(std::launch::async, [&] { return kaufen(dokumentenpfad, true, modul); });
         if (f.eingriff == Fehler::ServerBeenden) {
             // While the shop takes its time over the confirmed purchase.
             for (int i = 0; i < 600 && kaeufe() == 0; ++i) {
@@ -294,7 +323,9 @@ TEST_P(FaktorKaufFehler, EveryFaultAfterTheShopConfirmed) {
         EXPECT_EQ(kaeufe(), f.kaeufe) << name;
         EXPECT_EQ(run.output["result"], f.ergebnis) << name;
         // Nothing half-written: the value and the receipt's entry as the fault allows.
-        EXPECT_DOUBLE_EQ(wert(), f.geschrieben ? 1.05 : vorher) << name;
+        if (f.eingriff != Fehler::ZielFehlt) {
+            EXPECT_DOUBLE_EQ(wert(), f.geschrieben ? 1.05 : vorher) << name;
+        }
         EXPECT_EQ(dokumente(), f.registriert ? 1u : 0u) << name;
         // The error for the host, or else the last box the user saw, tells what happened (a
         // purchase question may come before it).
