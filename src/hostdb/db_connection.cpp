@@ -1,11 +1,14 @@
 #include "hostdb/db_connection.h"
 
 #include "common/error.h"
+#include "common/locale.h"
 #include "common/text.h"
+#include "hostdb/db_fehler.h"
 #include "hostdb/fb_client.h"
 #include "hostdb/named_sql.h"
 #include "hostdb/sql_area.h"
 #include "logging/nxLogging.h"
+#include "settings/konfiguration.h"
 
 namespace kva::hostdb {
 namespace {
@@ -54,7 +57,47 @@ std::string buildDpb(const std::string& path, const std::string& user,
     return dpb;
 }
 
+// Transaction parameters: a snapshot that may write and waits for a lock at most the given
+// seconds (Firebird), or not at all (0, and engines without a lock time-out such as InterBase).
+constexpr char kTpbVersion3 = 3;
+constexpr char kTpbConcurrency = 2;
+constexpr char kTpbWait = 6;
+constexpr char kTpbNowait = 7;
+constexpr char kTpbWrite = 9;
+constexpr char kTpbLockTimeout = 21;
+constexpr isc::Status kBadTpbContent = 335544330L;
+constexpr isc::Status kBadTpbForm = 335544331L;
+
+std::string buildTpb(int lockTimeoutSeconds) {
+    std::string tpb = {kTpbVersion3, kTpbWrite, kTpbConcurrency};
+    if (lockTimeoutSeconds <= 0) {
+        tpb += kTpbNowait;
+        return tpb;
+    }
+    tpb += kTpbWait;
+    tpb += kTpbLockTimeout;
+    tpb += static_cast<char>(4);
+    for (int shift = 0; shift < 32; shift += 8) {
+        tpb += static_cast<char>((lockTimeoutSeconds >> shift) & 0xff);
+    }
+    return tpb;
+}
+
+bool tpbUnknown(const isc::Status* status) {
+    for (const isc::Status code : fehlercodes(status)) {
+        if (code == kBadTpbContent || code == kBadTpbForm) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
+
+int konfigurierteSperrwartezeit() {
+    const auto value = parseInt32(readKonfigurationswert("kva_datenbank", "Sperrwartezeit", ""));
+    return value && *value >= 0 ? *value : kDefaultSperrwartezeit;
+}
 
 struct DbConnection::Prepared {
     isc::Handle statement{};
@@ -84,8 +127,9 @@ void DbConnection::connect(const std::string& path, const std::string& user,
                           static_cast<short>(dpb.size()), dpb.data());
     if (status.failed()) {
         database_ = {};
-        client.check(status.get());
+        client.check(status.get(), true);
     }
+    lockTimeoutSeconds_ = konfigurierteSperrwartezeit();
     if (mode_ != CommitMode::AtClose) {
         return;
     }
@@ -149,8 +193,18 @@ void DbConnection::freeStatements() {
 void DbConnection::startTransaction(isc::Handle& transaction) {
     FbClient& client = FbClient::get();
     StatusVector status;
-    // No transaction parameters: the client's defaults apply.
-    client.startTransaction(status.get(), &transaction, 1, &database_, 0, nullptr);
+    std::string tpb = buildTpb(lockTimeoutSeconds_);
+    client.startTransaction(status.get(), &transaction, 1, &database_,
+                            static_cast<short>(tpb.size()), tpb.data());
+    if (status.failed() && lockTimeoutSeconds_ > 0 && tpbUnknown(status.get())) {
+        // An engine without a lock time-out: it must not wait at all rather than for ever.
+        log::info("startTransaction: ohne Sperrwartezeit, die Datenbank kennt sie nicht");
+        lockTimeoutSeconds_ = 0;
+        tpb = buildTpb(0);
+        status = {};
+        client.startTransaction(status.get(), &transaction, 1, &database_,
+                                static_cast<short>(tpb.size()), tpb.data());
+    }
     if (status.failed()) {
         transaction = {};
         client.check(status.get());
@@ -229,10 +283,10 @@ DbConnection::Prepared& DbConnection::prepared(isc::Handle& transaction, const s
         client.sqlInfo(status.get(), &p->statement, sizeof items, items, sizeof info, info);
     }
     if (status.failed()) {
-        const std::string message = client.errorText(status.get());
+        const DbError error(fehlerartVon(status.get(), false), client.errorText(status.get()));
         StatusVector ignored;
         client.freeStatement(ignored.get(), &p->statement, isc::kDsqlDrop);
-        throw KvaError(message);
+        throw error;
     }
     if (info[0] == isc::kInfoSqlStmtType) {
         const int length = static_cast<unsigned char>(info[1]) | (info[2] << 8);
@@ -323,10 +377,11 @@ std::string DbConnection::readBlob(isc::Handle& transaction, isc::Quad id, bool 
             client.getSegment(status.get(), &blob, &length, sizeof segment, segment);
         if (code != 0 && code != isc::kSegment) {
             if (code != isc::kSegstrEof) {
-                const std::string message = client.errorText(status.get());
+                const DbError error(fehlerartVon(status.get(), false),
+                                    client.errorText(status.get()));
                 StatusVector ignored;
                 client.closeBlob(ignored.get(), &blob);
-                throw KvaError(message);
+                throw error;
             }
             break;
         }
@@ -349,10 +404,10 @@ isc::Quad DbConnection::createBlob(isc::Handle& transaction, const std::string& 
         const std::size_t n = std::min<std::size_t>(32768, bytes.size() - at);
         client.putSegment(status.get(), &blob, static_cast<unsigned short>(n), bytes.data() + at);
         if (status.failed()) {
-            const std::string message = client.errorText(status.get());
+            const DbError error(fehlerartVon(status.get(), false), client.errorText(status.get()));
             StatusVector ignored;
             client.closeBlob(ignored.get(), &blob);
-            throw KvaError(message);
+            throw error;
         }
     }
     client.closeBlob(status.get(), &blob);

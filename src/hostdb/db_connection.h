@@ -11,6 +11,11 @@
 
 namespace kva::hostdb {
 
+// Seconds a transaction waits for a row another user has locked: "kva_config.ini", section
+// "kva_datenbank", key "Sperrwartezeit"; 0 does not wait.
+inline constexpr int kDefaultSperrwartezeit = 5;
+int konfigurierteSperrwartezeit();
+
 class DbConnection {
 public:
     enum class CommitMode {
@@ -23,7 +28,7 @@ public:
     DbConnection(const DbConnection&) = delete;
     DbConnection& operator=(const DbConnection&) = delete;
 
-    // Closes an open connection first. Raises KvaError with the database's text.
+    // Closes an open connection first. Raises DbError with the database's text.
     void connect(const std::string& path, const std::string& user, const std::string& password);
     // Commits the open transaction and detaches; the handles are cleared even when that fails.
     void disconnect();
@@ -48,6 +53,7 @@ private:
     isc::Quad createBlob(isc::Handle& transaction, const std::string& utf8);
 
     CommitMode mode_;
+    int lockTimeoutSeconds_ = kDefaultSperrwartezeit;
     isc::Handle database_{};
     isc::Handle transaction_{};
     std::map<std::string, std::unique_ptr<Prepared>> statements_;

@@ -29,11 +29,13 @@ TDmBasis::TDmBasis(Variante variante)
 bool TDmBasis::Connect_Ravix(const std::string& Pfad, const std::string& User,
                              const std::string& Passwort) {
     if (variante_ == Variante::B) {
-        // The caller reports the failure with its own message; the log keeps the reason.
+        // The caller reports the failure with its own message and the reason kept here.
+        verbindungsfehler_.clear();
         try {
             db_.connect(Pfad, User, Passwort);
         } catch (const KvaError& e) {
             log::error("connectDB", e.what());
+            verbindungsfehler_ = e.what();
             return false;
         }
         return true;

@@ -25,6 +25,9 @@ public:
     bool Connect_Ravix(const std::string& Pfad, const std::string& User,
                        const std::string& Passwort);
     bool Close_Ravix();
+    // Why the last Connect_Ravix of module B gave false (a German sentence and the database's
+    // text); empty after a successful connect.
+    const std::string& Verbindungsfehler() const { return verbindungsfehler_; }
 
     bool Get_WTE(int ID);
     bool Get_Erbbaurecht(int ID);
@@ -56,6 +59,20 @@ public:
                                   double RND, double AnzahlWE, double Wohnflaeche,
                                   double Gewerbeanteil, const std::string& Objektart) const;
 
+    // Where a bought value is written back, and by which id its rows are found.
+    enum class Wertziel {
+        Sachwertfaktor,
+        Liegenschaftszinssatz,
+        Vergleichsmiete,
+        VergleichspreisETW
+    };
+    // Before a value is bought: false when no row would take it; otherwise the rows are
+    // locked for this connection's transaction (module B: until its commit), so that the write
+    // after the purchase cannot meet another user's lock. Raises DbError (Gesperrt) when
+    // another user holds them beyond the lock time-out or changed them meanwhile.
+    bool Schreibziel_sperren(Wertziel ziel, int ID);
+
+    // The write-back routines raise DbError when the database refuses the write.
     bool Set_Sachwertfaktor(int ID, double Sachwertfaktor);
     bool Set_Liegenschaftszinssatz(int ID, double Liegenschaftszinssatz);
     bool Set_Vergleichsmiete(int IDV, int IDG, double Vergleichsmiete);
@@ -117,6 +134,7 @@ private:
 
     Variante variante_;
     Bodenwertauswahl bodenwertauswahl_;
+    std::string verbindungsfehler_;
 };
 
 // Rounded to the nearest whole number (ties to even) as decimal digits.

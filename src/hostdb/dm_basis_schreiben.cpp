@@ -32,22 +32,42 @@ std::optional<DbValue> dokumentZeile(const ResultSet& kandidaten, const std::str
 
 } // namespace
 
+// A failed write passes on: the flow must not report a bought value as written when it is not.
 bool TDmBasis::wertZurueckschreiben(const std::string& lesen, const std::string& schreiben,
                                     const std::string& wertParameter, int ID, double wert) {
-    try {
-        const ResultSet rows = db_.query(lesen, {{"ID", ID}});
-        const double aktuell =
-            rows.empty() ? 0.0 : asNumber(rows.rows.front().front()).value_or(0.0);
-        if (aktuell == wert) {
-            return false;
-        }
-        db_.execute(schreiben, DbParams{{"ID", ID}}.set(wertParameter, wert));
-        return true;
-    } catch (const std::exception& e) {
-        // The flows ignore the result; the value simply stays as it was.
-        log::error("Wert zurückschreiben", e.what());
+    const ResultSet rows = db_.query(lesen, {{"ID", ID}});
+    const double aktuell = rows.empty() ? 0.0 : asNumber(rows.rows.front().front()).value_or(0.0);
+    if (aktuell == wert) {
         return false;
     }
+    db_.execute(schreiben, DbParams{{"ID", ID}}.set(wertParameter, wert));
+    return true;
+}
+
+bool TDmBasis::Schreibziel_sperren(Wertziel ziel, int ID) {
+    struct Spalte {
+        const char* tabelle;
+        const char* schluessel;
+        const char* spalte;
+    };
+    static constexpr Spalte kSpalten[] = {
+        {"VERFAHREN", "ID", "MARKTANPASSUNG_SW"},
+        {"ERTRAG", "ID_VERFAHREN", "LIEGENSCHAFTSZINS"},
+        {"MIETEINHEITEN", "ID_GEBAEUDE", "MIETE_STD_QM"},
+        {"VWV_BODENWERT", "ID_VERFAHREN", "VW_WE_RW_WERT_RICHTWERT"},
+    };
+    const Spalte& s = kSpalten[static_cast<int>(ziel)];
+    const std::string bedingung = std::string(" WHERE ") + s.schluessel + " = :ID";
+    const ResultSet rows = db_.query(
+        std::string("SELECT COUNT(*) AS ANZAHL FROM ") + s.tabelle + bedingung, {{"ID", ID}});
+    if (asInteger(rows.first("ANZAHL")).value_or(0) == 0) {
+        return false;
+    }
+    // Writing the value onto itself takes the rows' locks without changing them.
+    db_.execute(std::string("UPDATE ") + s.tabelle + " SET " + s.spalte + " = " + s.spalte +
+                    bedingung,
+                {{"ID", ID}});
+    return true;
 }
 
 bool TDmBasis::Set_Sachwertfaktor(int ID, double Sachwertfaktor) {
@@ -64,14 +84,9 @@ bool TDmBasis::Set_Liegenschaftszinssatz(int ID, double Liegenschaftszinssatz) {
 }
 
 bool TDmBasis::Set_Vergleichsmiete(int /*IDV*/, int IDG, double Vergleichsmiete) {
-    try {
-        db_.execute("UPDATE MIETEINHEITEN\nSET MIETE_STD_QM = :VGM\nWHERE ID_GEBAEUDE =:IDG",
-                    {{"VGM", Vergleichsmiete}, {"IDG", IDG}});
-        return true;
-    } catch (const std::exception& e) {
-        log::error("Set_Vergleichsmiete", e.what());
-        return false;
-    }
+    db_.execute("UPDATE MIETEINHEITEN\nSET MIETE_STD_QM = :VGM\nWHERE ID_GEBAEUDE =:IDG",
+                {{"VGM", Vergleichsmiete}, {"IDG", IDG}});
+    return true;
 }
 
 void TDmBasis::Set_UID(const std::string& IDV, const std::string& IDG, const std::string& IDA,

@@ -4,6 +4,7 @@
 
 #include "common/error.h"
 #include "common/text.h"
+#include "hostdb/db_fehler.h"
 #include "hostdb/fb_client_timing.h"
 
 namespace kva::hostdb {
@@ -37,7 +38,13 @@ FbClient& FbClient::get() {
 }
 
 std::unique_ptr<FbClient> FbClient::load(const std::vector<std::string>& names) {
-    return std::unique_ptr<FbClient>(new FbClient(platform::DynamicLibrary::loadFirst(names)));
+    std::unique_ptr<platform::DynamicLibrary> library;
+    try {
+        library = platform::DynamicLibrary::loadFirst(names);
+    } catch (const KvaError& e) {
+        throw DbError(DbFehlerart::KeinClient, keinClientSatz(names), e.what());
+    }
+    return std::unique_ptr<FbClient>(new FbClient(std::move(library)));
 }
 
 FbClient::FbClient(std::unique_ptr<platform::DynamicLibrary> library)
@@ -99,9 +106,9 @@ std::string FbClient::errorText(const isc::Status* status) const {
     return text::cp1252ToUtf8(message);
 }
 
-void FbClient::check(const isc::Status* status) const {
+void FbClient::check(const isc::Status* status, bool beimVerbinden) const {
     if (status[0] == 1 && status[1] != 0) {
-        throw KvaError(errorText(status));
+        throw DbError(fehlerartVon(status, beimVerbinden), errorText(status));
     }
 }
 

@@ -11,16 +11,17 @@ namespace kva::hostdb {
 
 class FbClient {
 public:
-    // The loaded client; raises KvaError when no client library can be loaded.
+    // The loaded client; raises DbError (KeinClient) naming the libraries tried when none loads.
     static FbClient& get();
     // The libraries tried in this order on this platform.
     static std::vector<std::string> libraryNames();
-    // A client of its own from the first of names that loads; raises KvaError naming every
-    // library tried when none does. get() loads libraryNames() this way.
+    // A client of its own from the first of names that loads; raises DbError (KeinClient)
+    // naming every library tried when none does. get() loads libraryNames() this way.
     static std::unique_ptr<FbClient> load(const std::vector<std::string>& names);
 
-    // Raises KvaError with the database's error text when the status vector holds an error.
-    void check(const isc::Status* status) const;
+    // Raises DbError of the status's kind, with the database's error text, when the status
+    // vector holds an error; beimVerbinden: the status of an attach.
+    void check(const isc::Status* status, bool beimVerbinden = false) const;
     std::string errorText(const isc::Status* status) const;
 
     isc::AttachDatabase attachDatabase = nullptr;

@@ -5,8 +5,10 @@
 
 #include "hostdb/dm_datenbank_bexo.h"
 #include "library/guarded_steps.h"
+#include "library/offline_meldung.h"
 #include "logging/nxLogging.h"
 #include "ports/host.h"
+#include "session/fehlschlag.h"
 #include "ui/animation_thread.h"
 #include "ui/backend.h"
 #include "ui/progress_references.h"
@@ -49,6 +51,11 @@ bool runFlow(KvaWindowHandle AppHandle, const FaktorVariante& variante) {
         log::info("Ablauf_fertig");
         kopiere(variante, *kva);
         ergebnis = true;
+    } catch (const session::Fehlschlag& e) {
+        // The user is told here; the host gets the failed call's result and out-values.
+        log::error("Ablauf_starten", e.what());
+        steps.run(
+            [&] { ui::showMessage(ui::MessageKind::Error, "Fehler", fehlerboxText(e.what())); });
     } catch (...) {
         steps.recordError(currentExceptionText());
     }

@@ -8,7 +8,7 @@ namespace kva::library {
 // every other text stays as it is.
 std::string meldungFuerFehler(const std::string& fehlerText);
 
-// The text of the error box of the map and download calls.
+// The text of the error box of the map and download calls and of a failed factor call.
 std::string fehlerboxText(const std::string& meldung);
 
 } // namespace kva::library

@@ -197,9 +197,22 @@ private:
     void setzeZaehler();
     bool Vergleichsmiete_Bexo();
     // Writes the value into the job database (where the service and the user's choice ask for
-    // it) and stores and registers the receipt; the receipt's path, empty when none was stored.
+    // it); a refused write raises its DbError.
     void schreibeWertZurueck();
-    std::string speichereNachweis();
+    // The receipt of the purchase: the path it was stored at (empty when none was), and whether
+    // it is in place, stored and, where the service asks for it, registered.
+    struct Nachweis {
+        std::string pfad;
+        bool vollstaendig = false;
+    };
+    Nachweis speichereNachweis();
+    // The write-back and receipt after the purchase step, committed before anything is
+    // reported; the receipt to open (empty: none). Raises Fehlschlag when the value could not be
+    // written or the shop sent none.
+    std::string schreibeKaufZurueck();
+    // Before the buying call: the host's ids the write-back needs are numbers, its rows exist
+    // and are locked for this call; raises Fehlschlag (nothing bought) otherwise.
+    void pruefeSchreibziel();
 
     // The answers of the missing-data dialog stored for this order, procedure, building and
     // service.
@@ -219,6 +232,9 @@ private:
 
     Datenmodul datenmodul_ = Datenmodul::Ravix;
     bool modulAGeoeffnet_ = false;
+    // A purchase was made in this call; with the text of its answer when that held no value.
+    bool gekauft_ = false;
+    std::optional<std::string> kaufOhneWert_;
     DatenbankDownloadAbschluss downloadAbschluss_;
 };
 

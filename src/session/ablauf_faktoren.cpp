@@ -2,12 +2,16 @@
 #include <exception>
 
 #include "common/error.h"
+#include "common/text.h"
 #include "hostdb/datum_text.h"
 #include "hostdb/dm_datenbank.h"
 #include "hostdb/dm_datenbank_bexo.h"
 #include "logging/nxLogging.h"
 #include "ports/environment.h"
 #include "session/KVA_Class.h"
+#include "session/fehlschlag.h"
+#include "session/kauf_texte.h"
+#include "session/meldungen.h"
 #include "session/zahlen.h"
 #include "shop/UnitMarktdatenClient.h"
 #include "shop/receipt_file_name.h"
@@ -108,7 +112,16 @@ void TKVA_Class::Ablauf_starten() {
     if (!onlineBewertung && !P_DatenAnzeigen && !checkAGBs()) {
         return;
     }
-    if (!verbindeDatenbank() || !erzeugeMarktdatenClient()) {
+    if (!verbindeDatenbank()) {
+        // Obvious fault of a quiet end: the host would take the empty result for a retrieval.
+        std::string text = kKeineDatenbank;
+        if (const auto& modul = hostdb::dm_datenbanken_bexo();
+            modul && !modul->Verbindungsfehler().empty()) {
+            text += "\r\n" + modul->Verbindungsfehler();
+        }
+        throw Fehlschlag(text);
+    }
+    if (!erzeugeMarktdatenClient()) {
         return;
     }
     if (!Objektdaten_ermitteln()) {
@@ -150,14 +163,7 @@ void TKVA_Class::Ablauf_starten() {
     if (P_MNR == "4" || P_DatenAnzeigen) {
         return;
     }
-    std::string nachweis;
-    try {
-        schreibeWertZurueck();
-        nachweis = speichereNachweis();
-    } catch (const std::exception& e) {
-        log::error("Ablauf_starten", e.what());
-        throw;
-    }
+    const std::string nachweis = schreibeKaufZurueck();
     if (nachweis.empty()) {
         return;
     }
@@ -168,6 +174,50 @@ void TKVA_Class::Ablauf_starten() {
         log::error("Ablauf_starten", e.what());
         throw;
     }
+}
+
+std::string TKVA_Class::schreibeKaufZurueck() {
+    // A refused write still lets the receipt be stored: what was paid for stays documented.
+    std::string schreibfehler;
+    try {
+        if (!kaufOhneWert_) {
+            schreibeWertZurueck();
+        }
+    } catch (const KvaError& e) {
+        log::error("Ablauf_starten", e.what());
+        schreibfehler = e.what();
+    }
+    Nachweis nachweis = speichereNachweis();
+    // Nothing is reported before the value and the receipt's entry are committed.
+    try {
+        modulB().Commit_Updates();
+    } catch (const KvaError& e) {
+        log::error("Ablauf_starten", e.what());
+        nachweis.vollstaendig = nachweis.vollstaendig && !dokumentbeschreibung(P_Art);
+        if (schreibfehler.empty()) {
+            schreibfehler = e.what();
+        }
+    }
+    if (!schreibfehler.empty()) {
+        throw Fehlschlag(std::string(kauftext::kWertNichtGeschrieben) + "\r\n" + schreibfehler);
+    }
+    const char* nachweisSatz =
+        nachweis.vollstaendig ? kauftext::kNachweisGespeichert : kauftext::kNachweisFehlt;
+    if (kaufOhneWert_) {
+        std::string text = kauftext::kKeinVerwendbarerWert;
+        if (!kaufOhneWert_->empty()) {
+            text += " (Antwort des Shops: \"" + *kaufOhneWert_ + "\")";
+        }
+        throw Fehlschlag(text + "\r\n" + nachweisSatz);
+    }
+    if (gekauft_ && !nachweis.vollstaendig) {
+        // The thanks must not point to a receipt that is not there.
+        // The box shows it whole, the host's label as far as it holds.
+        MessageText = text::replaceFirst(RP_LabelText.text(), kauftext::kDokumentenmanager, "") +
+                      "\r\n" + nachweisSatz;
+        RP_LabelText = MessageText;
+    }
+    return nachweis.pfad;
 }
 
 void TKVA_Class::schreibeWertZurueck() {
@@ -182,7 +232,7 @@ void TKVA_Class::schreibeWertZurueck() {
     }
 }
 
-std::string TKVA_Class::speichereNachweis() {
+TKVA_Class::Nachweis TKVA_Class::speichereNachweis() {
     const std::string dateiname = Dienstleistungen.front()->dateiname;
     // The client writes the shop's name reduced to a harmless file name of the folder, or
     // nothing (no receipt, or the folder cannot be written).
@@ -190,13 +240,72 @@ std::string TKVA_Class::speichereNachweis() {
     if (dateiname == shop::kKeinePdfDatei || gespeichert == shop::kKeinePdfDatei) {
         return {};
     }
-    const std::string pfad = shop::dateipfad(P_PDF, gespeichert);
+    Nachweis nachweis{shop::dateipfad(P_PDF, gespeichert), true};
     if (const char* beschreibung = dokumentbeschreibung(P_Art)) {
-        modulB().InDokManagerSpeichern(pfad, beschreibung,
-                                       hostdb::formatDatumZeit(Locale::current(), hostdb::jetzt()),
-                                       "Korvana", alsGanzzahl(P_ID), 6, alsGanzzahl(P_MNR));
+        try {
+            modulB().InDokManagerSpeichern(
+                nachweis.pfad, beschreibung,
+                hostdb::formatDatumZeit(Locale::current(), hostdb::jetzt()), "Korvana",
+                alsGanzzahl(P_ID), 6, alsGanzzahl(P_MNR));
+        } catch (const KvaError& e) {
+            // The file is there; the next call registers it again.
+            log::error("Ablauf_starten", e.what());
+            nachweis.vollstaendig = false;
+        }
     }
-    return pfad;
+    return nachweis;
+}
+
+void TKVA_Class::pruefeSchreibziel() {
+    using hostdb::TDmBasis;
+    const auto zahl = [](const char* name, const std::string& wert) {
+        try {
+            return alsGanzzahl(wert);
+        } catch (const KvaError&) {
+            throw Fehlschlag(std::string(kauftext::kKaufNichtAusgefuehrt) + "\r\nDie Angabe \"" +
+                             name + "\" des Programms ist keine Zahl: \"" + wert + "\".");
+        }
+    };
+    if (P_MNR == "4" || P_DatenAnzeigen) {
+        return;
+    }
+    if (dokumentbeschreibung(P_Art)) {
+        zahl("Modul", P_MNR);
+        zahl("IDAuftrag", P_ID);
+    }
+    struct Ziel {
+        const char* art;
+        TDmBasis::Wertziel ziel;
+        const char* idName;
+        const std::string& id;
+        const char* fehlt;
+    };
+    const Ziel ziele[] = {
+        {"10", TDmBasis::Wertziel::Sachwertfaktor, "IDVerfahren", P_IDV, "das Verfahren"},
+        {"16", TDmBasis::Wertziel::Liegenschaftszinssatz, "IDVerfahren", P_IDV,
+         "der Ertrag des Verfahrens"},
+        {"12", TDmBasis::Wertziel::Vergleichsmiete, "IDGebaeude", P_IDG,
+         "die Mieteinheiten des Gebäudes"},
+        {"35", TDmBasis::Wertziel::VergleichspreisETW, "IDVerfahren", P_IDV,
+         "der Bodenwert des Vergleichswertverfahrens"},
+    };
+    for (const Ziel& z : ziele) {
+        if (P_Art != z.art || (P_Art == "12" && !VergleichsmieteUeberschreiben)) {
+            continue;
+        }
+        const int id = zahl(z.idName, z.id);
+        TDmBasis& modul = P_Art == "35" ? static_cast<TDmBasis&>(modulA()) : modulB();
+        bool vorhanden = false;
+        try {
+            vorhanden = modul.Schreibziel_sperren(z.ziel, id);
+        } catch (const KvaError& e) {
+            throw Fehlschlag(std::string(kauftext::kKaufNichtAusgefuehrt) + "\r\n" + e.what());
+        }
+        if (!vorhanden) {
+            throw Fehlschlag(std::string(kauftext::kKaufNichtAusgefuehrt) +
+                             "\r\nIn der Datenbank fehlt " + z.fehlt + " " + z.id + ".");
+        }
+    }
 }
 
 } // namespace kva::session

@@ -138,16 +138,24 @@ bool TKVA_Class::Daten_kaufen(bool DatenAnzeigen) {
                 return false;
             }
             const std::string wert = Dienstleistungen.front()->ergebnisstring;
+            const std::optional<double> zahl = shopWert(wert);
+            if (!zahl && !DatenAnzeigen && !gekauft_) {
+                // Nothing to write: the host's value stays.
+                Hinweis(kauftext::kKeinWert);
+                return false;
+            }
             RP_LabelText = kauftext::bereitsErworben(P_Art) + mitDezimalkomma(wert);
             uebernimm(RP_Kaufpreis, preisText(*Dienstleistungen.front()));
-            uebernimm(RP_Ergebnis, wert);
+            if (zahl) {
+                RP_Ergebnis = *zahl;
+            }
             setzeZaehler();
             if (Dienstleistungen.front()->anzahlOffenerKostenloserAbrufe == 0) {
                 HinweisAnhaengen(kauftext::kKeineFreienAbrufe);
             }
             if (!DatenAnzeigen) {
-                if (double* feld = wertfeld(); feld != nullptr) {
-                    uebernimm(*feld, wert);
+                if (double* feld = wertfeld(); feld != nullptr && zahl) {
+                    *feld = *zahl;
                 }
                 ergebnis = true;
             }
@@ -231,7 +239,12 @@ bool TKVA_Class::Vergleichsmiete_Bexo() {
     if (s != status::OK || P_Art != "12") {
         return false;
     }
-    RP_Ergebnis = shopZahl(antwort->stringValue.value_or(""));
+    const std::optional<double> miete = shopWert(antwort->stringValue.value_or(""));
+    if (!miete) {
+        Hinweis(kauftext::kKeinWert);
+        return false;
+    }
+    RP_Ergebnis = *miete;
     RP_LabelText = "Die Vergleichsmieten aus dem Korvana beziehen sich auf eine\r\n70 m² große "
                    "Wohnung im 1. OG eines Mehrfamilienhauses mit 10 Wohneinheiten.\r\n"
                    "(Ausstattung: " +

@@ -1,6 +1,8 @@
 // Confirmation and purchase of the offered value.
+#include "common/error.h"
 #include "dialogs/Meldung_Vergleichsmiete.h"
 #include "session/KVA_Class.h"
+#include "session/fehlschlag.h"
 #include "session/kauf_texte.h"
 #include "session/zahlen.h"
 #include "shop/UnitMarktdatenClient.h"
@@ -62,7 +64,14 @@ bool TKVA_Class::Kauf_durchfuehren() {
         RP_Ergebnis = 0.0;
         return false;
     }
-    Dienstleistungen = MarktdatenClient->dienstleistungenKaufen(Dienstleistungen);
+    pruefeSchreibziel();
+    try {
+        Dienstleistungen = MarktdatenClient->dienstleistungenKaufen(Dienstleistungen);
+    } catch (const KvaError& e) {
+        // The shop may have booked it: the user must not read that nothing happened.
+        throw Fehlschlag(std::string(kauftext::kKaufantwortFehlt) + "\r\n" + e.what());
+    }
+    gekauft_ = true;
     if (Dienstleistungen.empty()) {
         // Nothing came back from the purchase: no value, no receipt.
         Hinweis(kauftext::kKeinWert);
@@ -80,12 +89,14 @@ bool TKVA_Class::Kauf_durchfuehren() {
     if (kauf.anzahlOffenerKostenloserAbrufe == 0) {
         HinweisAnhaengen(kauftext::kKeineFreienAbrufe);
     }
-    if (!kauf.ergebnisstring.empty()) {
-        const double wert = shopZahl(kauf.ergebnisstring);
+    // An answer without a usable value must not overwrite the host's value with 0.
+    if (const auto wert = shopWert(kauf.ergebnisstring)) {
         if (double* feld = wertfeld(); feld != nullptr) {
-            *feld = wert;
+            *feld = *wert;
         }
-        RP_Ergebnis = wert;
+        RP_Ergebnis = *wert;
+    } else {
+        kaufOhneWert_ = kauf.ergebnisstring;
     }
     setzeZaehler();
     return true;

@@ -28,6 +28,22 @@ inline constexpr const char* kAbrufAbgebrochen =
 inline constexpr const char* kDokumentenmanager =
     "\r\nDen Transaktionsnachweis finden Sie im Dokumentenmanager unter "
     "\"Bewertungsansätze/Marktinfos\".";
+inline constexpr const char* kKaufNichtAusgefuehrt =
+    "Der Kauf wurde nicht ausgeführt, weil der Wert nicht in die Datenbank eingetragen werden "
+    "könnte.";
+inline constexpr const char* kKaufantwortFehlt =
+    "Der Kauf wurde an den Shop gesendet, seine Antwort ist aber nicht angekommen. Hat der Shop "
+    "den Kauf gebucht, wird der Wert beim nächsten Abruf als bereits erworbener Wert übernommen.";
+inline constexpr const char* kWertNichtGeschrieben =
+    "Der Wert wurde gekauft, konnte aber nicht in die Datenbank eingetragen werden. Beim "
+    "nächsten Abruf wird er als bereits erworbener Wert erneut abgerufen.";
+inline constexpr const char* kKeinVerwendbarerWert =
+    "Der Kauf wurde vom Shop bestätigt, seine Antwort enthält aber keinen verwendbaren Wert. Der "
+    "bisherige Wert bleibt unverändert.";
+inline constexpr const char* kNachweisGespeichert =
+    "Der Transaktionsnachweis des Kaufs wurde gespeichert.";
+inline constexpr const char* kNachweisFehlt =
+    "Der Transaktionsnachweis liegt noch nicht vor; er wird beim nächsten Abruf abgerufen.";
 
 // "Der Abruf des Sachwertfaktors ist derzeit nicht verfügbar." and its siblings; empty for a
 // code without a text of its own.

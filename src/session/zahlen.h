@@ -1,6 +1,7 @@
 #pragma once
 // Number texts of the session: ids and values from the host and the job database, numbers from
 // the shop.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,9 @@ int alsGanzzahl(const std::string& text);
 double alsZahl(const std::string& text);
 // A number text of the shop (decimal point) read as the number it denotes.
 double shopZahl(const std::string& text);
+// A value the shop delivered, when it is one: nothing for an empty text, a text that is no
+// number, and infinite or undefined numbers.
+std::optional<double> shopWert(const std::string& text);
 // The first "," becomes "." (local format to the shop's).
 std::string mitDezimalpunkt(std::string_view text);
 // The first "." becomes "," (the shop's format to the host's notice texts).

@@ -98,6 +98,9 @@ bool TMarktdatenClient::isUserValidBexo() {
     try {
         setzeClientTypBexo();
         return WebShop->isUserValidBexo(Benutzerdaten);
+    } catch (const TransportError&) {
+        // As isUserValid: an unanswered check says nothing about the login.
+        throw;
     } catch (const std::exception& e) {
         log::error(e.what());
         return false;

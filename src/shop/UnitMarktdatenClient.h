@@ -35,8 +35,8 @@ public:
     TMarktdatenClient(const TMarktdatenClient&) = delete;
     TMarktdatenClient& operator=(const TMarktdatenClient&) = delete;
 
-    // Lifecycle and login. isUserValid passes a transport failure on (TransportError); any other
-    // failure is logged and counts as false.
+    // Lifecycle and login. isUserValid and isUserValidBexo pass a transport failure on
+    // (TransportError); any other failure is logged and counts as false.
     void setBenutzerdaten(const std::string& eMail, const std::string& passwort);
     std::string GetVersion();
     bool isUserValid();

@@ -586,8 +586,18 @@ TEST_F(FaktorExport, OfflineShopDuringThePurchaseAndTheReceipt) {
             sauber(run);
             const double faktor = wert("SELECT MARKTANPASSUNG_SW FROM VERFAHREN WHERE ID = 16");
             if (std::string(operation) == "dienstleistungenKaufen") {
-                EXPECT_EQ(run.exitCode, 3) << name;
-                EXPECT_EQ(run.output["error"], kOffline) << name;
+                // The shop may have booked it: the user reads that the answer was lost.
+                EXPECT_EQ(run.exitCode, 0) << name;
+                EXPECT_EQ(run.output["result"], false) << name;
+                ASSERT_FALSE(run.output["shown"].empty()) << name;
+                EXPECT_EQ(
+                    run.output["shown"].back()["text"],
+                    "Folgender Fehler ist aufgetreten: \r\nDer Kauf wurde an den Shop "
+                    "gesendet, seine Antwort ist aber nicht angekommen. Hat der Shop den Kauf "
+                    "gebucht, wird der Wert beim nächsten Abruf als bereits erworbener Wert "
+                    "übernommen.\r\n" +
+                        kOffline)
+                    << name;
                 EXPECT_DOUBLE_EQ(faktor, 0.95) << name;
             } else {
                 EXPECT_EQ(run.exitCode, 0) << name;

@@ -5,6 +5,7 @@
 
 #include "common/error.h"
 #include "db_fixture.h"
+#include "hostdb/db_fehler.h"
 #include "hostdb/dm_datenbank.h"
 #include "hostdb/dm_datenbank_bexo.h"
 
@@ -43,11 +44,12 @@ TEST_F(Schreiben, BoughtValuesAreWrittenOnlyWhenTheyChange) {
     EXPECT_TRUE(a.Set_Sachwertfaktor(99, 1.0)); // no row: reads 0, update finds nothing
 }
 
-TEST_F(Schreiben, WriteBackErrorsGiveFalse) {
+// A write the database refuses is an error for the flow, never a quiet false.
+TEST_F(Schreiben, WriteBackErrorsPassOn) {
     sql("DROP TABLE ERTRAG");
-    EXPECT_FALSE(a.Set_Liegenschaftszinssatz(10, 3.0));
+    EXPECT_THROW(a.Set_Liegenschaftszinssatz(10, 3.0), DbError);
     sql("DROP TABLE MIETEINHEITEN");
-    EXPECT_FALSE(a.Set_Vergleichsmiete(10, 100, 7.0));
+    EXPECT_THROW(a.Set_Vergleichsmiete(10, 100, 7.0), DbError);
 }
 
 TEST_F(Schreiben, ComparableRentGoesToEveryRentalUnit) {

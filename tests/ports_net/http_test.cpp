@@ -235,6 +235,24 @@ TEST_F(HttpContract, BodyCutOffInAnyWayIsACutOffError) {
     }
 }
 
+// An answer whose framing the transport cannot read is a damaged answer, said in German, with the
+// transport's own text behind it.
+TEST_F(HttpContract, AnswerWithUnreadableFramingIsADamagedAnswer) {
+    try {
+        auto response = httpSend(get(url("/badlength")), quick());
+        std::string body;
+        takeBody(*response, Reading::Read, body);
+        if (runsUnderWine()) {
+            GTEST_SKIP() << "Wine's WinHTTP reads such an answer to the end of the connection";
+        }
+        ADD_FAILURE() << "damaged answer accepted: " << body;
+    } catch (const kva::KvaError& error) {
+        EXPECT_EQ(std::string(error.what()).rfind("Die Antwort von ", 0), 0u) << error.what();
+        EXPECT_NE(std::string(error.what()).find(" ist beschädigt: "), std::string::npos)
+            << error.what();
+    }
+}
+
 // A server that sends one byte at a time, each within the receive time-out, still ends at the
 // exchange's deadline.
 TEST_F(HttpContract, DrippingBodyEndsAtTheDeadline) {

@@ -371,7 +371,13 @@ TEST_F(DatenKaufen, HostBexoRetrievesTheComparableRentWithoutPurchase) {
         Json antwort;
         bool ergebnis;
         std::string label;
+        Json faults = Json::object();
     };
+    const std::string keinWert =
+        "Zu den erfassten Daten konnte kein Wert ermittelt werden! " + kAbruf;
+    const std::string offline = "Der Korvana und das Online-Bewertungs-System sind derzeit "
+                                "offline. Bitte versuchen Sie es zu einem späteren Zeitpunkt noch "
+                                "einmal.";
     const std::vector<Fall> faelle = {
         {"12",
          {{"stringValue", "11.2"}, {"statusValue", "OK"}},
@@ -388,11 +394,27 @@ TEST_F(DatenKaufen, HostBexoRetrievesTheComparableRentWithoutPurchase) {
          false,
          "Zu den erfassten Daten konnte kein Wert ermittelt werden! " + kAbruf},
         {"10", {{"stringValue", "11.2"}, {"statusValue", "OK"}}, false, ""},
+        // OK without a usable value: no value for the host, not a conversion error.
+        {"12", {{"stringValue", ""}, {"statusValue", "OK"}}, false, keinWert},
+        {"12", {{"statusValue", "OK"}}, false, keinWert},
+        {"12", {{"stringValue", "elf"}, {"statusValue", "OK"}}, false, keinWert},
+        // A login check the shop did not answer is the offline notice, not an unknown login.
+        {"12",
+         {{"stringValue", "11.2"}, {"statusValue", "OK"}},
+         false,
+         offline,
+         {{"isUserValidBexo", {{"kind", "refuse"}}}}},
+        {"12",
+         {{"stringValue", "11.2"}, {"statusValue", "OK"}},
+         false,
+         offline,
+         {{"isUserValidBexo", {{"kind", "http500"}}}}},
     };
     db(kva::testing::Seed::Bexo);
     for (const Fall& fall : faelle) {
         Json s = szenario(Json::object());
         s["vergleichsmieteBexo"] = fall.antwort;
+        s["faults"] = fall.faults;
         shop(s.dump());
         TKVA_Class& kva = sitzung({fall.art, "4", "1", "10", "100"});
         ASSERT_TRUE(kva.Objektdaten_ermitteln());

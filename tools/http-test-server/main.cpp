@@ -18,6 +18,7 @@
 //   /reset           announces 1000 bytes, sends 100 and resets the connection
 //   /brokenchunk     a chunked body whose second chunk is no chunk
 //   /drip?ms=<n>     "drip" one byte every n ms
+//   /badlength       a status line and headers of its own whose Content-Length is no number
 #include <httplib.h>
 
 #include <algorithm>
@@ -151,6 +152,12 @@ void addOriginRoutes(httplib::Server& server) {
                                                  100, "text/plain");
                    });
     }
+    server.Get("/badlength", [](const httplib::Request& request, httplib::Response& response) {
+        testservers::writeRaw(request, "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n"
+                                       "Content-Length: zwölf\r\n\r\nbeschädigt");
+        testservers::dropConnection(request);
+        response.status = 500;
+    });
     server.Get("/drip", [](const httplib::Request& request, httplib::Response& response) {
         const auto pause = std::chrono::milliseconds(numberParameter(request, "ms", 200));
         const std::string text = "drip";

@@ -103,7 +103,7 @@ bool applyFault(const Json& fault, const httplib::Request& request, httplib::Res
         std::this_thread::sleep_for(std::chrono::milliseconds(fault.value("ms", 1000)));
         return false;
     }
-    if (kind == "refuse") {
+    if (kind == "refuse" || kind == "closeAfterRequest") {
         testservers::dropConnection(request);
         response.status = 500;
         return true;
@@ -162,7 +162,7 @@ bool applyFault(const Json& fault, const httplib::Request& request, httplib::Res
 // Faults that change how the normal answer is delivered.
 bool needsNormalAnswer(const std::string& kind) {
     return kind == "truncated" || kind == "drip" || kind == "shortbody" || kind == "reset" ||
-           kind == "brokenchunk";
+           kind == "brokenchunk" || kind == "closeAfterRequest";
 }
 
 using SharedAnswer = std::shared_ptr<const shopsim::Answer>;

@@ -88,6 +88,9 @@ Json ShopOperations::bought(const XmlNode& request) {
         if (table.contains(id)) {
             overlay(answer, table[id]);
         }
+        if (const auto gekauft = remembered_.find(id); gekauft != remembered_.end()) {
+            overlay(answer, gekauft->second);
+        }
         list.push_back(answer);
     }
     return list;
@@ -105,6 +108,12 @@ Json ShopOperations::purchase(const XmlNode& request) {
         const std::string id = service->childText("idservice");
         if (table.contains(id)) {
             overlay(answer, table[id]);
+        }
+        if (setting("kaeufeMerken", false).get<bool>()) {
+            // As the shop books it: later questions about the service answer "bought before".
+            Json gebucht = answer;
+            gebucht["status"] = "DATEN_VORHANDEN";
+            remembered_[id] = gebucht;
         }
         list.push_back(answer);
     }

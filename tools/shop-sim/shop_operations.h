@@ -39,6 +39,8 @@ private:
     std::string baseUrl_;
     std::mutex mutex_;
     int purchases_ = 0;
+    // The purchases booked so far by idservice ("kaeufeMerken").
+    std::map<std::string, Json> remembered_;
     // Large answers are built once: the benchmark asks for the same product repeatedly.
     std::map<std::string, std::string> bigAnswers_;
 };

@@ -470,6 +470,9 @@ private:
                            " konnte nicht hergestellt werden: " + detail);
         case CURLE_PARTIAL_FILE:
             throw KvaError("Die Antwort von " + target_ + " wurde vorzeitig beendet: " + detail);
+        case CURLE_WEIRD_SERVER_REPLY:
+        case CURLE_BAD_CONTENT_ENCODING:
+            throw KvaError("Die Antwort von " + target_ + " ist beschädigt: " + detail);
         case CURLE_GOT_NOTHING:
         case CURLE_RECV_ERROR:
         case CURLE_SEND_ERROR:

@@ -469,8 +469,9 @@ private:
         case ERROR_WINHTTP_SECURE_CHANNEL_ERROR:
             throw KvaError("Die sichere Verbindung zu " + target_ +
                            " konnte nicht hergestellt werden: " + detail);
-        case ERROR_WINHTTP_CONNECTION_ERROR:
         case ERROR_WINHTTP_INVALID_SERVER_RESPONSE:
+            throw KvaError("Die Antwort von " + target_ + " ist beschädigt: " + detail);
+        case ERROR_WINHTTP_CONNECTION_ERROR:
         case WSAECONNRESET:
         case WSAECONNABORTED:
             throw KvaError("Die Verbindung zu " + target_ + " wurde unterbrochen: " + detail);
