@@ -69,7 +69,8 @@ const std::string& WebShopAbrechnungWS::resolveEndpoint() {
 
 void WebShopAbrechnungWS::exchange(const char* operation,
                                    const std::function<void(FieldWriter&)>& writeParameters,
-                                   const std::function<void(SoapReader&)>& readResponse) {
+                                   const std::function<void(SoapReader&)>& readResponse,
+                                   Anfrage art) {
     const std::string& endpoint = resolveEndpoint();
     SoapWriter writer(operation, kServiceNamespace);
     FieldWriter fields(writer);
@@ -80,12 +81,15 @@ void WebShopAbrechnungWS::exchange(const char* operation,
     request.url = endpoint;
     request.headers = {{"Content-Type", "text/xml; charset=utf-8"}, {"SOAPAction", "\"\""}};
     request.body = writer.finish();
+    request.idempotent = art == Anfrage::Wiederholbar;
 
     AnswerInfo info;
     info.suffix = exchangeSuffix(endpoint);
     std::unique_ptr<platform::HttpResponse> response;
     try {
         response = transport_->send(request);
+    } catch (const platform::HttpAnswerLostError& e) {
+        throw KaufAntwortVerloren(e.what() + info.suffix);
     } catch (const platform::HttpTooLargeError&) {
         // The shop was reached: its answer is refused, with a message of its own.
         throw;
@@ -95,18 +99,30 @@ void WebShopAbrechnungWS::exchange(const char* operation,
     info.httpStatus = response->status();
     info.contentType = response->header("Content-Type");
     TransportStream body(*response, info.suffix);
-    readAnswer(body, [&] { readSoapResponse(body, operation, info, readResponse); });
+    if (art == Anfrage::Wiederholbar || info.httpStatus != 200) {
+        // An error status is the shop's refusal: it booked nothing.
+        readAnswer(body, [&] { readSoapResponse(body, operation, info, readResponse); });
+        return;
+    }
+    try {
+        readAnswer(body, [&] { readSoapResponse(body, operation, info, readResponse); });
+    } catch (const KvaError& e) {
+        // The shop took the purchase in hand; what it answered did not arrive readable.
+        throw KaufAntwortVerloren(e.what() + info.suffix);
+    }
 }
 
 // A missing boolean or status result would read as false or "OK" and pass for an answer, so
 // these two must be present; every other result takes its empty value when missing.
 template <typename Result>
 Result WebShopAbrechnungWS::call(const char* operation,
-                                 const std::function<void(FieldWriter&)>& writeParameters) {
+                                 const std::function<void(FieldWriter&)>& writeParameters,
+                                 Anfrage art) {
     constexpr bool kMustBePresent = std::is_same_v<Result, bool> || ShopEnum<Result>;
     using Stored = std::conditional_t<kMustBePresent, std::optional<Result>, Result>;
     ReturnValue<Stored> result;
-    exchange(operation, writeParameters, [&](SoapReader& reader) { readFields(reader, result); });
+    exchange(
+        operation, writeParameters, [&](SoapReader& reader) { readFields(reader, result); }, art);
     if constexpr (kMustBePresent) {
         if (!result.value) {
             missingElement(std::string(operation) + "Response", "return");
@@ -305,7 +321,7 @@ void WebShopAbrechnungWS::erzeugeUndVersendeEinzelnachweis(const Bd& bd,
             w.param(kBd, bd);
             w.param("transaktionsID", transaktionsID);
         },
-        [](SoapReader& reader) { reader.skip(); });
+        [](SoapReader& reader) { reader.skip(); }, Anfrage::Wiederholbar);
 }
 
 status WebShopAbrechnungWS::ueberpruefeDienstleistungStandort(
@@ -353,10 +369,13 @@ WebShopAbrechnungWS::ueberpruefeGutscheinCodes(const Bd& bd,
 dienstleistungWSListe
 WebShopAbrechnungWS::dienstleistungenKaufen(const Bd& bd,
                                             const dienstleistungWSListe& dienstleistungenWS) {
-    return call<dienstleistungWSListe>("dienstleistungenKaufen", [&](FieldWriter& w) {
-        w.param(kBd, bd);
-        w.param("dienstleistungenWS", dienstleistungenWS);
-    });
+    return call<dienstleistungWSListe>(
+        "dienstleistungenKaufen",
+        [&](FieldWriter& w) {
+            w.param(kBd, bd);
+            w.param("dienstleistungenWS", dienstleistungenWS);
+        },
+        Anfrage::Kauf);
 }
 
 ByteArray WebShopAbrechnungWS::getPdfNachweis(const Bd& bd, const std::string& transaktionsID,

@@ -8,6 +8,7 @@
 #include "shop/UnitMarktdatenClient.h"
 #include "shop/receipt_file_name.h"
 #include "shop/shop_datei.h"
+#include "shop/soap_transport.h"
 
 namespace kva::shop {
 
@@ -75,6 +76,10 @@ TMarktdatenClient::dienstleistungenKaufen(dienstleistungWSListe& Dienstleistungs
     dienstleistungWSListe antwort;
     try {
         antwort = webShop().dienstleistungenKaufen(Benutzerdaten, DienstleistungsArray);
+    } catch (const KaufAntwortVerloren& e) {
+        log::error("dienstleistungenKaufen: Antwort verloren, der Kauf ist womöglich gebucht",
+                   e.what());
+        throw KaufAntwortVerloren(kKaufAntwortVerloren);
     } catch (const std::exception& e) {
         log::error(e.what());
         throw KvaError(kShopOffline);

@@ -6,6 +6,7 @@
 #include "client_fixture.h"
 #include "common/error.h"
 #include "sent_request.h"
+#include "shop/soap_transport.h"
 
 namespace kva::test {
 namespace {
@@ -156,18 +157,27 @@ TEST(ClientKauf, PurchaseResetsAndCachesExactlyItsReceipts) {
 
 class ClientKaufFault : public testing::TestWithParam<ShopFault> {};
 
-TEST_P(ClientKaufFault, FailedPurchaseBecomesTheOfflineMessage) {
+// The purchase request goes out once, also when the connection it would have reused is closed
+// after the request was read. A refusal of the shop (an error status) is the offline message;
+// an answer that did not arrive readable says that the shop may have booked the purchase.
+TEST_P(ClientKaufFault, FailedPurchaseIsSentOnceAndSaysWhatIsKnown) {
     ShopSimulator sim(withFault(scenarioWithServices(), "dienstleistungenKaufen", GetParam().fault),
                       kShortTimeoutMs);
     auto client = clientWithPicks({"12"});
     shop::dienstleistungWSListe kauf = client->dienstleistungenZuKaufen;
+    const bool abgelehnt = GetParam().kind == "http500" || GetParam().kind == "soapfault";
     try {
         client->dienstleistungenKaufen(kauf);
         FAIL() << "no error";
+    } catch (const shop::KaufAntwortVerloren& e) {
+        EXPECT_FALSE(abgelehnt);
+        EXPECT_STREQ(e.what(), shop::kKaufAntwortVerloren);
     } catch (const KvaError& e) {
+        EXPECT_TRUE(abgelehnt) << e.what();
         EXPECT_STREQ(e.what(), "Der Korvana und das Online-Bewertungs-System sind derzeit offline. "
                                "Bitte versuchen Sie es zu einem späteren Zeitpunkt noch einmal.");
     }
+    EXPECT_EQ(sim.requestsOf("dienstleistungenKaufen").size(), 1u);
     // No reset without a purchase.
     EXPECT_EQ(client->dienstleistungenZuKaufen.size(), 1u);
 }
