@@ -99,6 +99,7 @@ public:
 
     // Steps of the map flows.
     bool kaufeKartenprodukte(shop::dienstleistungWSListe& produkte);
+    void vermerkeKaufOhneAntwort(const shop::dienstleistungWSListe& produkte);
     bool doDownload(const std::string& IDAuftrag, const std::string& transaktionsID,
                     const std::string& zugriffslogID, const std::string& serviceID,
                     const std::string& Anzahlinfo);
