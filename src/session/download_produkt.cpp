@@ -4,6 +4,7 @@
 #include "session/KVA_Class.h"
 #include "session/berichtsordner.h"
 #include "shop/UnitMarktdatenClient.h"
+#include "shop/receipt_file_name.h"
 #include "shop/shop_datei.h"
 #include "ui/backend.h"
 #include "ui/progress_references.h"
@@ -55,7 +56,7 @@ bool TKVA_Class::doDownload(const std::string& IDAuftrag, const std::string& tra
     if (!istBereit(png) || nachweis.empty()) {
         return false;
     }
-    const std::string basis = transaktionsID + "_" + zugriffslogID;
+    const std::string basis = shop::dateistamm({transaktionsID, zugriffslogID});
     const shop::ByteArray bild = png->ergebnis.value_or(shop::ByteArray{});
     std::string bildPfad;
     if (!bild.empty()) {

@@ -43,7 +43,7 @@ std::string TMarktdatenClient::ladePDFNachweis(const std::string& transaktionsCo
         if (pdf.empty()) {
             return kKeinePdfDatei;
         }
-        const std::string name = transaktionsCode + "_" + idZugriffsLog + ".pdf";
+        const std::string name = dateistamm({transaktionsCode, idZugriffsLog}) + ".pdf";
         if (hashMapPDF.contains(name)) {
             throw KvaError("Der Transaktionsnachweis \"" + name + "\" ist bereits vorhanden.");
         }

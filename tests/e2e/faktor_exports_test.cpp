@@ -9,6 +9,7 @@
 #include "hostdb/dm_datenbank.h"
 #include "hostdb/test_database.h"
 #include "pdf_betrachter.h"
+#include "shop/UnitMarktdatenClient.h"
 #include "shop_sim_process.h"
 #include "test_ca.h"
 
@@ -586,8 +587,14 @@ TEST_F(FaktorExport, OfflineShopDuringThePurchaseAndTheReceipt) {
             sauber(run);
             const double faktor = wert("SELECT MARKTANPASSUNG_SW FROM VERFAHREN WHERE ID = 16");
             if (std::string(operation) == "dienstleistungenKaufen") {
+                // A refusal of the shop is the offline message; an answer that did not arrive
+                // readable says that the shop may have booked the purchase.
+                const bool abgelehnt =
+                    fehler == std::string("http500") || fehler == std::string("soapfault");
                 EXPECT_EQ(run.exitCode, 3) << name;
-                EXPECT_EQ(run.output["error"], kOffline) << name;
+                EXPECT_EQ(run.output["error"],
+                          abgelehnt ? kOffline : kva::shop::kKaufAntwortVerloren)
+                    << name;
                 EXPECT_DOUBLE_EQ(faktor, 0.95) << name;
             } else {
                 EXPECT_EQ(run.exitCode, 0) << name;
