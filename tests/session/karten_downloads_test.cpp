@@ -122,8 +122,9 @@ TEST_F(Downloads, HostileIdsFromTheShopStayInsideTheReportFolder) {
     kva.checkForDownloads(false, false, false);
     EXPECT_EQ(dateien(berichte_.str()), std::vector<std::string>{"K-7_2026"});
     EXPECT_EQ(dateien(ordner()),
-              (std::vector<std::string>{"_.._x_C__Windows_CON.pdf", "_.._x_C__Windows_CON.png",
-                                        "_.._x_C__Windows_CON_Nachweis.pdf"}));
+              (std::vector<std::string>{"______x_C__Windows_CON~D5387EB9.pdf",
+                                        "______x_C__Windows_CON~D5387EB9.png",
+                                        "______x_C__Windows_CON~D5387EB9_Nachweis.pdf"}));
     EXPECT_EQ(abgeschlossen(9101), 1);
 }
 
