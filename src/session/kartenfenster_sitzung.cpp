@@ -1,5 +1,7 @@
 #include "session/kartenfenster_sitzung.h"
 
+#include <exception>
+
 #include "common/error.h"
 #include "common/text.h"
 #include "logging/nxLogging.h"
@@ -53,7 +55,21 @@ void KartenfensterSitzung::insertGekaufteProdukte(const shop::dienstleistungWSLi
                      text::cutCodePoints(produkt.transaktionsCode, kGezeigteIdLaenge) + ": " +
                      problem + ".";
     }
-    modul_.insertGekaufteProdukte(kva_.P_ID, produkte);
+    try {
+        modul_.insertGekaufteProdukte(kva_.P_ID, produkte);
+    } catch (const std::exception& e) {
+        std::string codes;
+        for (const hostdb::GekauftesProdukt& produkt : produkte) {
+            codes += (codes.empty() ? "" : ", ") +
+                     text::cutCodePoints(produkt.transaktionsCode, kGezeigteIdLaenge);
+        }
+        log::error("insertGekaufteProdukte", "Transaktionscodes " + codes + ": " + e.what());
+        throw KvaError("Der Shop hat den Kauf bestätigt (Transaktionscode " + codes +
+                       "), aber die Auftragsdatenbank hat ihn nicht vermerkt; die Produkte "
+                       "werden daher nicht automatisch heruntergeladen. Bitte wenden Sie sich "
+                       "mit dem Transaktionscode an den Support.\r\n" +
+                       e.what());
+    }
     if (!abgelehnt.empty()) {
         ui::showMessage(ui::MessageKind::Error, "Fehler",
                         "Der Shop hat den Kauf bestätigt, aber die Auftragsdatenbank kann diese "
