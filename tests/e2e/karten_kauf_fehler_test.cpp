@@ -211,6 +211,147 @@ TEST_P(KartenKaufFehler, PurchaseIsBoughtOnceAndNeverLostQuietly) {
 INSTANTIATE_TEST_SUITE_P(Faults, KartenKaufFehler, testing::ValuesIn(kartenFehler()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The online valuation: the user valued the object on the shop's pages and confirmed; then the
+// document, the values and the document row meet a fault each.
+struct BewertungsFehler {
+    const char* name;
+    Json faults;
+    Ablage ablage = Ablage::Frei;
+    bool datenbankVerweigert = false;
+    bool werte = true;    // the market values are stored
+    bool dokument = true; // the valuation PDF is written and registered
+    std::string hinweis;  // the notice the host receives
+};
+
+void PrintTo(const BewertungsFehler& fall, std::ostream* out) {
+    *out << fall.name;
+}
+
+const std::string kFertig =
+    "Der vom Online-Bewertungs-System ermittelte Marktwert wurde ins Eingabefeld übertragen.\r\n"
+    "Den Transaktionsnachweis finden Sie im Dokumentenmanager unter "
+    "\"Bewertungsansätze/Marktinfos\".";
+const std::string kKeinDokument = "Das PDF-Dokument konnte nicht im Dokumentenmanager abgelegt "
+                                  "werden!";
+const std::string kKeineWerte = "Die Werte konnten nicht ermittelt werden! Abruf der Daten aus "
+                                "dem Korvana und dem Online-Bewertungs-System nicht möglich.";
+const std::string kNichtGespeichert =
+    "Die vom Online-Bewertungs-System ermittelten Werte konnten nicht in die Datenbank "
+    "übertragen werden. Öffnen Sie die OBS-Bewertung erneut, um sie zu übernehmen.";
+
+std::vector<BewertungsFehler> bewertungsFehler() {
+    const char* pdf = "getPdfNachweisByTolvernSoftwareUid";
+    return {
+        {"no_fault", Json::object(), Ablage::Frei, false, true, true, kFertig},
+        {"document_cut", fehler(pdf, {{"kind", "truncated"}}), Ablage::Frei, false, true, false,
+         kKeinDokument},
+        {"document_reset", fehler(pdf, {{"kind", "reset"}}), Ablage::Frei, false, true, false,
+         kKeinDokument},
+        {"document_time_out", fehler(pdf, {{"kind", "delay"}, {"ms", 2500}}), Ablage::Frei, false,
+         true, false, kKeinDokument},
+        {"document_closed_after_the_request", fehler(pdf, {{"kind", "refuse"}}), Ablage::Frei,
+         false, true, false, kKeinDokument},
+        {"values_cut", fehler("getVornixErgebnisParameter", {{"kind", "truncated"}, {"after", 1}}),
+         Ablage::Frei, false, false, true, kKeineWerte},
+        {"document_folder_unwritable", Json::object(), Ablage::Verstellt, false, true, false,
+         kKeinDokument},
+        {"disk_full", Json::object(), Ablage::Voll, false, true, false, kKeinDokument},
+        {"database_refuses_the_values", Json::object(), Ablage::Frei, true, false, true,
+         kNichtGespeichert},
+    };
+}
+
+class BewertungFehler : public KartenExport, public testing::WithParamInterface<BewertungsFehler> {
+protected:
+    std::string akte() const { return folder_.path() + "/akte"; }
+    std::vector<std::string> pdfPfade() const {
+        return {akte() + "/UID-NEU.pdf", akte() + "/UID-NEU.pdf.part"};
+    }
+    std::size_t anzahl(const std::string& sql) const { return zeilen(sql).rows.size(); }
+};
+
+TEST_P(BewertungFehler, WhatTheValuationGaveIsKeptStepByStep) {
+    const BewertungsFehler& fall = GetParam();
+    const PdfBetrachter betrachter;
+    auto ergebnis = [](const char* wert) {
+        return Json{{"stringValue", wert}, {"statusValue", "OK"}};
+    };
+    Json s = {{"users", {{{"benutzerkennung", "anna@example.de"}, {"passwort", "richtig"}}}},
+              {"tolvernSoftwareUid", ergebnis("UID-NEU")},
+              {"vornixErgebnisParameter",
+               {{"ERGEBNIS_MARKTVERKEHRSWERT_MARKTVERKEHRSWERT", ergebnis("1.234.567,89")},
+                {"ERGEBNIS_MARKTVERKEHRSWERT_MARKTVERKEHRSWERT_QM", ergebnis("2.345,67")},
+                {"ERGEBNIS_MARKTVERKEHRSWERT_MARKTVERKEHRSWERT_RD", ergebnis("1.235.000,00")}}},
+              {"faults", fall.faults}};
+    start(s, "[kva_timeout]\r\nEmpfang=1500\r\n");
+    fs::create_directories(akte());
+    if (fall.ablage == Ablage::Verstellt) {
+        fs::create_directories(pdfPfade()[0]);
+    } else if (fall.ablage == Ablage::Voll) {
+        for (const std::string& pfad : pdfPfade()) {
+            fs::create_symlink("/dev/full", pfad);
+        }
+    }
+    if (fall.datenbankVerweigert) {
+        zeilen("CREATE EXCEPTION KEIN_SCHREIBEN 'read-only database'");
+        zeilen("CREATE TRIGGER KEIN_WERT FOR KORVANA_OBS BEFORE INSERT AS BEGIN EXCEPTION "
+               "KEIN_SCHREIBEN; END");
+    }
+    folder_.writeFile("antworten.txt", "TForm_OBS click OKBtn\n");
+    const HostRun run =
+        folder_.run("StarteKorvana", {{"AppHandle", "1"},
+                                      {"Datenbank", db_.path()},
+                                      {"DBNutzer", kva::testing::TestDatabase::user()},
+                                      {"DBPW", kva::testing::TestDatabase::password()},
+                                      {"IDAuftrag", "701"},
+                                      {"IDVerfahren", "711"},
+                                      {"IDGebaeude", "741"},
+                                      {"Dokumentenpfad", akte()},
+                                      {"SV_Art", "100"},
+                                      {"Modul", "8"},
+                                      {"Benutzer", "anna@example.de"},
+                                      {"Passwort", "richtig"},
+                                      {"DatenAnzeigen", "false"},
+                                      {"ProgressWindow", "true"},
+                                      {"KaufmeldungAnzeigen", "true"},
+                                      {"answers", folder_.path() + "/antworten.txt"}});
+    ASSERT_TRUE(run.output.is_object()) << run.stdoutText;
+    EXPECT_EQ(run.exitCode, 0) << run.stdoutText;
+    // The valuation was posted once; its identifier was stored before the window opened.
+    EXPECT_EQ(sim_->webRequests("/QZKorvana/faces/direkt_kasse_extern.xhtml").size(), 1u);
+    EXPECT_EQ(anzahl("SELECT * FROM KORVANA WHERE UID = 'UID-NEU' AND DIENSTLEISTUNG = 100"), 1u);
+    EXPECT_EQ(run.output["RP_LabelText"], fall.hinweis);
+    if (!fall.werte) {
+        // Values that were not stored are told in a message box as well.
+        bool gezeigt = false;
+        for (const auto& shown : run.output["shown"]) {
+            gezeigt |=
+                shown.value("kind", "") == "message" && shown.value("text", "") == fall.hinweis;
+        }
+        EXPECT_TRUE(gezeigt) << run.stdoutText;
+    }
+    EXPECT_EQ(anzahl("SELECT * FROM KORVANA_OBS WHERE ID_TGS = 731 AND E_M_M = 1234567.89"),
+              fall.werte ? 1u : 0u);
+    EXPECT_EQ(anzahl("SELECT * FROM DOKUMENTENMANAGER WHERE ID_AUFTRAG = 701"),
+              fall.dokument ? 1u : 0u);
+    // No file is left half-written or under a temporary name.
+    for (const auto& entry : fs::directory_iterator(akte())) {
+        if (entry.is_symlink() || !entry.is_regular_file()) {
+            continue;
+        }
+        EXPECT_EQ(entry.path().filename().string(), "UID-NEU.pdf");
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string inhalt((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_TRUE(inhalt.starts_with("%PDF")) << inhalt.substr(0, 20);
+    }
+    EXPECT_EQ(fs::is_regular_file(akte() + "/UID-NEU.pdf") &&
+                  !fs::is_symlink(akte() + "/UID-NEU.pdf"),
+              fall.dokument);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, BewertungFehler, testing::ValuesIn(bewertungsFehler()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // After a lost answer the next order of the same product asks before buying again.
 TEST_F(KartenExport, LostPurchaseAnswerMakesTheNextOrderAsk) {
     Json s = szenario();
