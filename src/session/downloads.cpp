@@ -37,7 +37,6 @@ int& abgeschnitteneDownloadAntworten() {
     return zaehler;
 }
 
-
 bool TKVA_Class::ladeInFenster(DownloadObjekt& produkt, const std::string& zaehler,
                                dialogs::TKVA_Form_Download& fenster, ZeilenIds& ids) {
     hostdb::Tdm_datenbanken& modul = kartenmodul();

@@ -183,15 +183,15 @@ bool TKVA_Class::OBS_Bewertung(AnsiText255& Meldung) {
     const bool ermittelt = isOk(wert) && isOk(proQm) && isOk(gerundet);
     // Values the job database refused are not stored: that is no success either.
     const bool gespeichert =
-        ermittelt && obsFesthalten(
-                         [&] {
-                             return modulB().Set_OBS_Werte(
-                                 alsGanzzahl(P_IDV),
-                                 normalisiereZahl(wert->stringValue.value_or(std::string())),
-                                 normalisiereZahl(proQm->stringValue.value_or(std::string())),
-                                 normalisiereZahl(gerundet->stringValue.value_or(std::string())));
-                         },
-                         "Set_OBS_Werte");
+        ermittelt &&
+        obsFesthalten(
+            [&] {
+                return modulB().Set_OBS_Werte(
+                    alsGanzzahl(P_IDV), normalisiereZahl(wert->stringValue.value_or(std::string())),
+                    normalisiereZahl(proQm->stringValue.value_or(std::string())),
+                    normalisiereZahl(gerundet->stringValue.value_or(std::string())));
+            },
+            "Set_OBS_Werte");
     if (!gespeichert) {
         Meldung = ermittelt ? kWerteNichtGespeichert : kKeineWerte;
         MessageText = Meldung.text();

@@ -6,8 +6,9 @@
 namespace kva::session {
 
 ZeilenIds::ZeilenIds()
-    : generator_(static_cast<std::uint32_t>(
-          std::chrono::system_clock::now().time_since_epoch().count())) {}
+    : generator_(
+          static_cast<std::uint32_t>(std::chrono::system_clock::now().time_since_epoch().count())) {
+}
 
 std::string ZeilenIds::neue(const dialogs::TKVA_Form_Download& fenster) {
     std::uniform_int_distribution<int> verteilung(0, kHoechsteZeilenId);

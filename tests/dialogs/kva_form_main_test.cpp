@@ -207,10 +207,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(KartenFenster, RowsShowPaddedPricesAndDescriptionsWithoutTags) {
-    const dienstleistungWSListe liste = {produkt("25", "Stadtplan", "12.5"),
-                                         produkt("26", "Übersichtskarte", "7.25"),
-                                         produkt("27", kBrw, "30"), produkt("28", "X", "4."),
-                                         produkt("29", "Ohne Preis")};
+    const dienstleistungWSListe liste = {
+        produkt("25", "Stadtplan", "12.5"), produkt("26", "Übersichtskarte", "7.25"),
+        produkt("27", kBrw, "30"), produkt("28", "X", "4."), produkt("29", "Ohne Preis")};
     liste[4]->preis.reset();
     TKVA_Form_Main f(1, &sitzung, "http://shop");
     f.setProdukte(liste);

@@ -125,8 +125,7 @@ void addOriginRoutes(httplib::Server& server) {
     });
     server.Get("/hangups", [](const httplib::Request& request, httplib::Response& response) {
         const std::lock_guard<std::mutex> lock(hangupMutex);
-        response.set_content(std::to_string(hangups[request.get_param_value("key")]),
-                             "text/plain");
+        response.set_content(std::to_string(hangups[request.get_param_value("key")]), "text/plain");
     });
     server.Get("/port", [](const httplib::Request& request, httplib::Response& response) {
         response.set_content(std::to_string(request.remote_port), "text/plain");
