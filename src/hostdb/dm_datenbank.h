@@ -68,6 +68,12 @@ public:
     bool CheckDoppelbestellungen(const std::string& IDAuftrag, const std::string& ServiceID);
     bool setDownloadAbgeschlossen(const std::string& transaktionsID,
                                   const std::string& zugriffslogID);
+    // Only the record of that service: two products of the order that share their ids.
+    bool setDownloadAbgeschlossen(const std::string& transaktionsID,
+                                  const std::string& zugriffslogID, const std::string& serviceID);
+    // Whether another product of the order was recorded with the same ids.
+    bool teilenKaufIds(const std::string& IDAuftrag, const std::string& transaktionsID,
+                       const std::string& zugriffslogID, const std::string& serviceID);
 
     std::string getAktenzeichen(const std::string& IDAuftrag);
     std::string getStrasse(const std::string& IDAuftrag);

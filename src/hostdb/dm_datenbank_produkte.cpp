@@ -161,6 +161,38 @@ bool Tdm_datenbanken::setDownloadAbgeschlossen(const std::string& transaktionsID
     });
 }
 
+bool Tdm_datenbanken::setDownloadAbgeschlossen(const std::string& transaktionsID,
+                                               const std::string& zugriffslogID,
+                                               const std::string& serviceID) {
+    return alsKvaFehler([&] {
+        db_.execute("UPDATE KORVANA_PRODUKTE\n"
+                    "SET abgeschlossen = 1\n"
+                    "WHERE zugriffslogid = :zugriffslogid\n"
+                    "AND transaktionsid = :transaktionsid\n"
+                    "AND serviceid = :serviceid",
+                    {{"zugriffslogid", zugriffslogID},
+                     {"transaktionsid", transaktionsID},
+                     {"serviceid", serviceID}});
+        return true;
+    });
+}
+
+bool Tdm_datenbanken::teilenKaufIds(const std::string& IDAuftrag, const std::string& transaktionsID,
+                                    const std::string& zugriffslogID,
+                                    const std::string& serviceID) {
+    return alsKvaFehler([&] {
+        return !db_.query("SELECT ID\n"
+                          "FROM KORVANA_PRODUKTE\n"
+                          "WHERE IDAUFTRAG = :IDAUFTRAG AND TRANSAKTIONSID = :TRANSAKTIONSID\n"
+                          "AND ZUGRIFFSLOGID = :ZUGRIFFSLOGID AND SERVICEID <> :SERVICEID",
+                          {{"IDAUFTRAG", textZuInteger(IDAuftrag)},
+                           {"TRANSAKTIONSID", transaktionsID},
+                           {"ZUGRIFFSLOGID", zugriffslogID},
+                           {"SERVICEID", serviceID}})
+                    .empty();
+    });
+}
+
 std::string Tdm_datenbanken::auftragsspalte(const char* spalte, const std::string& IDAuftrag) {
     return alsKvaFehler([&] {
         const ResultSet rows =

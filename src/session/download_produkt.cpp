@@ -56,7 +56,10 @@ bool TKVA_Class::doDownload(const std::string& IDAuftrag, const std::string& tra
     if (!istBereit(png) || nachweis.empty()) {
         return false;
     }
-    const std::string basis = shop::dateistamm({transaktionsID, zugriffslogID});
+    // Two products of the order with the same ids get files and a finished mark of their own.
+    const bool geteilt = modul.teilenKaufIds(IDAuftrag, transaktionsID, zugriffslogID, serviceID);
+    const std::string basis = geteilt ? shop::dateistamm({transaktionsID, zugriffslogID, serviceID})
+                                      : shop::dateistamm({transaktionsID, zugriffslogID});
     const shop::ByteArray bild = png->ergebnis.value_or(shop::ByteArray{});
     std::string bildPfad;
     if (!bild.empty()) {
@@ -75,7 +78,8 @@ bool TKVA_Class::doDownload(const std::string& IDAuftrag, const std::string& tra
     const bool nachweisRegistriert = imDokumentenmanager(
         modul, nachweisPfad, "Einzelnachweis_" + name, IDAuftrag, kNachweis, P_MNR);
     if (bildRegistriert || (dokumentRegistriert && nachweisRegistriert)) {
-        return modul.setDownloadAbgeschlossen(transaktionsID, zugriffslogID);
+        return geteilt ? modul.setDownloadAbgeschlossen(transaktionsID, zugriffslogID, serviceID)
+                       : modul.setDownloadAbgeschlossen(transaktionsID, zugriffslogID);
     }
     return false;
 }

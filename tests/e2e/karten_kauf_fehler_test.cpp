@@ -36,6 +36,8 @@ struct KartenFehler {
     Vermerk vermerk = Vermerk::Fertig;
     // Part of the German message the user saw; empty: no error message.
     std::string meldung;
+    // What the shop's purchase answer says of the city map instead of its usual ids.
+    Json kauf = Json::object();
 };
 
 void PrintTo(const KartenFehler& fall, std::ostream* out) {
@@ -68,6 +70,22 @@ std::vector<KartenFehler> kartenFehler() {
          Ablage::Frei, false, Vermerk::Offen, "derzeit offline"},
         {"report_folder_unwritable", Json::object(), Ablage::Verstellt, false, Vermerk::Offen, ""},
         {"disk_full", Json::object(), Ablage::Voll, false, Vermerk::Offen, ""},
+        // Ids the database cannot hold as the shop sent them: too long for the column, or
+        // with characters outside Windows-1252.
+        {"id_too_long",
+         Json::object(),
+         Ablage::Frei,
+         false,
+         Vermerk::NichtVermerkt,
+         "Transaktionscode T1" + std::string(60, 'X') + ": Der Transaktionscode ist länger",
+         {{"transaktionsCode", "T1" + std::string(60, 'X')}}},
+        {"id_outside_the_database_charset",
+         Json::object(),
+         Ablage::Frei,
+         false,
+         Vermerk::NichtVermerkt,
+         "Die Zugriffs-Id enthält Zeichen",
+         {{"idZugriffsLog", "Z1\u0141\U0001F600"}}},
         {"database_refuses_the_record", Json::object(), Ablage::Frei, true, Vermerk::NichtVermerkt,
          "Der Shop hat den Kauf bestätigt (Transaktionscode T1)"},
     };
@@ -155,6 +173,9 @@ TEST_P(KartenKaufFehler, PurchaseIsBoughtOnceAndNeverLostQuietly) {
     const KartenFehler& fall = GetParam();
     Json s = szenario();
     s["faults"] = fall.faults;
+    if (!fall.kauf.empty()) {
+        s["kaufen"] = {{"25", fall.kauf}};
+    }
     start(s, "[kva_timeout]\r\nEmpfang=1500\r\n");
     verstelleAblage(fall.ablage);
     if (fall.datenbankVerweigert) {
@@ -352,8 +373,10 @@ TEST_P(BewertungFehler, WhatTheValuationGaveIsKeptStepByStep) {
 INSTANTIATE_TEST_SUITE_P(Faults, BewertungFehler, testing::ValuesIn(bewertungsFehler()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+class KartenKaufOhneAntwort : public KartenExport {};
+
 // After a lost answer the next order of the same product asks before buying again.
-TEST_F(KartenExport, LostPurchaseAnswerMakesTheNextOrderAsk) {
+TEST_F(KartenKaufOhneAntwort, TheNextOrderOfTheProductAsksFirst) {
     Json s = szenario();
     s["faults"] = fehler("dienstleistungenKaufen", {{"kind", "refuse"}, {"times", 1}});
     start(s);

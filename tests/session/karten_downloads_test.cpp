@@ -1,6 +1,9 @@
 // Downloads of bought map products, their repetition and the receipts, with the real map module
 // on an embedded job database and the shop simulator on loopback.
 #include <filesystem>
+#include <set>
+
+#include "common/text.h"
 
 #include "karten_fixture.h"
 #include "session/karten_meldungen.h"
@@ -83,6 +86,26 @@ TEST_F(Downloads, ReadyProductsGoIntoTheReportFolderAndAreMarkedFinished) {
                         "window: Download PDF Bodenrichtwertkarte... 2 / 2"),
               gesehen.end());
     EXPECT_EQ(gesehen.back(), "balloon: " + kva::dialogs::TKVA_Form_Download::hinweisText());
+}
+
+// Two products of one purchase with the same ids (a city map and a land value map): each gets
+// files of its own, and each is marked finished by its own download.
+TEST_F(Downloads, ProductsSharingTheirIdsKeepTheirOwnFilesAndRecords) {
+    sql("UPDATE KORVANA_PRODUKTE SET ZUGRIFFSLOGID = 'Z11' WHERE ID = 9002");
+    auto& kva = verbinde(bereit());
+    merkeDownloadfenster();
+    antworten_ = {ModalResult::Yes};
+    kva.checkForDownloads(true, true, false);
+    const auto namen = dateien(ordner());
+    EXPECT_EQ(namen.size(), 6u);
+    std::set<std::string> eindeutig;
+    for (const std::string& name : namen) {
+        eindeutig.insert(kva::text::toLowerAscii(name));
+    }
+    EXPECT_EQ(eindeutig.size(), namen.size());
+    EXPECT_EQ(dokumente().size(), 6u);
+    EXPECT_EQ(abgeschlossen(9001), 1);
+    EXPECT_EQ(abgeschlossen(9002), 1);
 }
 
 TEST_F(Downloads, NothingReadyIsToldOnlyForAnOrder) {

@@ -255,7 +255,8 @@ struct ReceiptNameCase {
 
 class ClientKaufReceiptName : public testing::TestWithParam<ReceiptNameCase> {};
 
-// Ids from the shop become file names: a hostile one must stay inside the target folder.
+// Ids from the shop become file names: a hostile one must stay inside the target folder, and
+// one whose characters were replaced keeps a fingerprint of the ids.
 TEST_P(ClientKaufReceiptName, ReceiptStaysInTheTargetFolder) {
     const ReceiptNameCase& c = GetParam();
     Json scenario = scenarioWithServices();
@@ -277,11 +278,12 @@ TEST_P(ClientKaufReceiptName, ReceiptStaysInTheTargetFolder) {
 INSTANTIATE_TEST_SUITE_P(
     Names, ClientKaufReceiptName,
     testing::Values(ReceiptNameCase{"Plain", "T17", "Z4", "T17_Z4.pdf"},
-                    ReceiptNameCase{"ParentFolder", "../../evil", "x", "_.._evil_x.pdf"},
+                    ReceiptNameCase{"ParentFolder", "../../evil", "x", "______evil_x~2CD9BC9C.pdf"},
                     ReceiptNameCase{"WindowsPath", "C:\\Windows\\system32\\a", "b",
-                                    "C__Windows_system32_a_b.pdf"},
-                    ReceiptNameCase{"Reserved", "a<b>c:d\"e|f?g*h", "1", "a_b_c_d_e_f_g_h_1.pdf"},
-                    ReceiptNameCase{"ControlCharacters", "T\n1", "Z\t", "T_1_Z_.pdf"}),
+                                    "C__Windows_system32_a_b~E5D2A2B6.pdf"},
+                    ReceiptNameCase{"Reserved", "a<b>c:d\"e|f?g*h", "1",
+                                    "a_b_c_d_e_f_g_h_1~6BAFE90E.pdf"},
+                    ReceiptNameCase{"ControlCharacters", "T\n1", "Z\t", "T_1_Z_~04D24879.pdf"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(ClientKauf, ReceiptFileWithOrWithoutTrailingSeparator) {
