@@ -4,10 +4,17 @@
 // row or file is half-written; the user saw a German message where something failed.
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
+#include <thread>
 
 #include "karten_export_fixture.h"
 #include "pdf_betrachter.h"
@@ -38,6 +45,9 @@ struct KartenFehler {
     std::string meldung;
     // What the shop's purchase answer says of the city map instead of its usual ids.
     Json kauf = Json::object();
+    // The job database is served by a Firebird server of the test's own, killed while the shop
+    // answers the purchase.
+    bool serverBeendet = false;
 };
 
 void PrintTo(const KartenFehler& fall, std::ostream* out) {
@@ -86,10 +96,86 @@ std::vector<KartenFehler> kartenFehler() {
          Vermerk::NichtVermerkt,
          "Die Zugriffs-Id enthält Zeichen",
          {{"idZugriffsLog", "Z1\u0141\U0001F600"}}},
+        {"database_server_killed",
+         fehler("dienstleistungenKaufen", {{"kind", "delay"}, {"ms", 1500}}), Ablage::Frei, false,
+         Vermerk::NichtVermerkt, "Der Shop hat den Kauf bestätigt (Transaktionscode T1)",
+         Json::object(), true},
         {"database_refuses_the_record", Json::object(), Ablage::Frei, true, Vermerk::NichtVermerkt,
          "Der Shop hat den Kauf bestätigt (Transaktionscode T1)"},
     };
 }
+
+// A Firebird server on a loopback port of its own, started by the repository's script with its
+// own folders, so that killing it touches no other test.
+class EigenerServer {
+public:
+    explicit EigenerServer(const std::string& ordner) {
+        const std::string skript =
+            std::string(KVA_FIXTURE_DIR) + "/../../scripts/firebird/start_server.sh";
+        const std::string befehl = "TMPDIR='" + ordner +
+                                   "' KVA_FB_PORT=" + std::to_string(freierPort()) + " bash '" +
+                                   skript + "'";
+        FILE* ausgabe = popen(befehl.c_str(), "r");
+        if (ausgabe == nullptr) {
+            throw std::runtime_error("start_server.sh cannot be run");
+        }
+        char zeile[1024];
+        while (std::fgets(zeile, sizeof zeile, ausgabe) != nullptr) {
+            wert(zeile, "KVA_FB_SERVER_ROOT", root_);
+            wert(zeile, "KVA_FB_SERVER_PREFIX", prefix_);
+            wert(zeile, "KVA_FB_PASSWORD", passwort_);
+        }
+        pclose(ausgabe);
+        std::ifstream(root_ + "/server.pid") >> pid_;
+        if (pid_ <= 0 || prefix_.empty()) {
+            throw std::runtime_error("the Firebird server did not start");
+        }
+    }
+    ~EigenerServer() {
+        beende();
+        std::error_code ignoriert;
+        fs::remove_all(root_, ignoriert);
+    }
+    EigenerServer(const EigenerServer&) = delete;
+    EigenerServer& operator=(const EigenerServer&) = delete;
+
+    const std::string& prefix() const { return prefix_; }
+    const std::string& passwort() const { return passwort_; }
+    // Kills the server as a crash would and waits (at most five seconds) until it is gone.
+    void beende() {
+        if (pid_ <= 0) {
+            return;
+        }
+        ::kill(pid_, SIGKILL);
+        for (int i = 0; i < 100 && ::kill(pid_, 0) == 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        pid_ = 0;
+    }
+
+private:
+    static int freierPort() {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in adresse{};
+        adresse.sin_family = AF_INET;
+        adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t laenge = sizeof adresse;
+        ::bind(fd, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse);
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&adresse), &laenge);
+        ::close(fd);
+        return ntohs(adresse.sin_port);
+    }
+    // The value of an "export NAME='value'" line of the script.
+    static void wert(const std::string& zeile, const std::string& name, std::string& ziel) {
+        const std::string anfang = "export " + name + "='";
+        if (zeile.rfind(anfang, 0) == 0) {
+            ziel = zeile.substr(anfang.size(), zeile.find('\'', anfang.size()) - anfang.size());
+        }
+    }
+
+    std::string root_, prefix_, passwort_;
+    pid_t pid_ = 0;
+};
 
 class KartenKaufFehler : public KartenExport, public testing::WithParamInterface<KartenFehler> {
 protected:
@@ -189,8 +275,29 @@ TEST_P(KartenKaufFehler, PurchaseIsBoughtOnceAndNeverLostQuietly) {
         antworten += "TKVA_Form_Main click btnStartDownload\nmessage OK\n"
                      "TKVA_Form_Download click Button_OK1\n";
     }
-    const HostRun kauf =
-        folder_.run("StarteKorvana_ablaufKaufeKartenprodukte", aufruf("802", antworten));
+    Args args = aufruf("802", antworten);
+    std::unique_ptr<EigenerServer> server;
+    if (fall.serverBeendet) {
+        server = std::make_unique<EigenerServer>(folder_.path());
+        for (auto& [name, wert] : args) {
+            if (name == "Datenbank") {
+                wert = server->prefix() + db_.path();
+            } else if (name == "DBPasswort") {
+                wert = server->passwort();
+            }
+        }
+    }
+    HostRun kauf;
+    std::thread aufrufer(
+        [&] { kauf = folder_.run("StarteKorvana_ablaufKaufeKartenprodukte", args); });
+    if (server) {
+        // On cue: the shop has the purchase request and answers it after a while.
+        for (int i = 0; i < 400 && anfragen("dienstleistungenKaufen") == 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        server->beende();
+    }
+    aufrufer.join();
     const std::string meldungen = gezeigtAlles(kauf);
 
     EXPECT_EQ(anfragen("dienstleistungenKaufen"), 1u);
