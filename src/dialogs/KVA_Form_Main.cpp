@@ -317,8 +317,13 @@ bool TKVA_Form_Main::addProductsToGrid() {
             shop::dienstleistungWS& produkt = *kartenprodukte_[i];
             TOMeineDaten zeile;
             zeile.Bezeichnung = name(produkt);
-            produkt.preis = aufgefuellterPreis(produkt.preis.value_or(""));
-            zeile.Preis = *produkt.preis + " EUR";
+            const std::string preis = aufgefuellterPreis(produkt.preis.value_or(""));
+            // Only a padded price goes back into the product: one the shop left out is sent
+            // without a price, not with an empty one.
+            if (produkt.preis && preis != *produkt.preis) {
+                produkt.preis = preis;
+            }
+            zeile.Preis = preis + " EUR";
             zeile.KonfigURL = KonfigUrl_ + produkt.configUrl.value_or("");
             zeile.InfoText = withouttags(produkt.beschreibung.value_or(""));
             addZeile(std::move(zeile), true);
@@ -363,10 +368,13 @@ void TKVA_Form_Main::VirtualStringTree1Checked(std::size_t zeile) {
     }
 }
 
+// The tab belongs to the product, not to its name: two products of the same name have a tab
+// each.
 void TKVA_Form_Main::toggleKonfigTab(const std::string& Bezeichnung, const std::string& KonfigURL,
                                      std::size_t produkt) {
-    for (ui::Control* seite : seiten(kPcKonfig)) {
-        if (seite->text != Bezeichnung) {
+    for (const KonfigTab& tab : tabs_) {
+        ui::Control* seite = tab.produkt == produkt ? form_.find(tab.seite) : nullptr;
+        if (!seite) {
             continue;
         }
         seite->visible = !seite->visible;
@@ -433,15 +441,15 @@ void TKVA_Form_Main::VirtualStringTree1NodeClick() {
 
 shop::dienstleistungWSListe TKVA_Form_Main::getCheckedProducts() const {
     shop::dienstleistungWSListe liste;
-    for (const TOMeineDaten& zeile : zeilen_) {
+    for (std::size_t i = 0; i < zeilen_.size(); ++i) {
+        const TOMeineDaten& zeile = zeilen_[i];
         if (!zeile.Checked) {
             continue;
         }
+        // Row i shows product i: two products of the same name are each bought once.
         if (fMode == 1) {
-            for (const auto& produkt : kartenprodukte_) {
-                if (name(*produkt) == zeile.Bezeichnung) {
-                    liste.push_back(produkt);
-                }
+            if (i < kartenprodukte_.size()) {
+                liste.push_back(kartenprodukte_[i]);
             }
             continue;
         }

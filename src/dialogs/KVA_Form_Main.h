@@ -104,7 +104,10 @@ private:
     void VirtualStringTree1NodeClick();
     void BestellungAusloesen(bool mitValidierung);
     void bestelle(bool mitValidierung);
-    bool zeigeLieferstatus(const shop::dienstleistungWSListe& kauf);
+    // The checked rows of mode 1, in grid order.
+    std::vector<std::size_t> gewaehlteZeilen() const;
+    bool zeigeLieferstatus(const shop::dienstleistungWSListe& kauf,
+                           const std::vector<std::size_t>& gekaufteZeilen);
     void startGrundbuchValidation(const shop::dienstleistungWS* produkt);
     void schliesseValidierungsFortschritt();
     // Records the address as the browser's location and, while the window is shown, opens it.

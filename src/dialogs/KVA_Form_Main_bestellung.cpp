@@ -87,11 +87,12 @@ void TKVA_Form_Main::bestelle(bool mitValidierung) {
     fortschritt.Form_Aktivieren();
     log::info("kaufeKartenprodukte");
     shop::dienstleistungWSListe kauf = produkte;
-    bool lieferbar = false;
     if (fObject->kaufeKartenprodukte(kauf)) {
-        lieferbar = zeigeLieferstatus(kauf);
+        // What the shop sold is recorded before a status query can fail; a product whose
+        // status is not known yet is completed by the next download check.
         fObject->insertGekaufteProdukte(kauf);
         gekaufte_ = kauf;
+        const bool lieferbar = zeigeLieferstatus(kauf, gewaehlteZeilen());
         fortschritt.Close();
         ui::Control& download = form_.control(kStartDownload);
         download.enabled = lieferbar;
@@ -104,17 +105,37 @@ void TKVA_Form_Main::bestelle(bool mitValidierung) {
     fortschritt.Close();
 }
 
-// Puts each bought product's delivery text into its rows; true when one can be delivered now.
-bool TKVA_Form_Main::zeigeLieferstatus(const shop::dienstleistungWSListe& kauf) {
+std::vector<std::size_t> TKVA_Form_Main::gewaehlteZeilen() const {
+    std::vector<std::size_t> gewaehlt;
+    for (std::size_t i = 0; i < zeilen_.size() && i < kartenprodukte_.size(); ++i) {
+        if (zeilen_[i].Checked) {
+            gewaehlt.push_back(i);
+        }
+    }
+    return gewaehlt;
+}
+
+// Puts each bought product's delivery text into its row; true when one can be delivered now.
+// The answer lists the products in the order they were bought, so the rows are taken in that
+// order; an answer of another length is matched by name.
+bool TKVA_Form_Main::zeigeLieferstatus(const shop::dienstleistungWSListe& kauf,
+                                       const std::vector<std::size_t>& gekaufteZeilen) {
     bool lieferbar = false;
     ui::Control& grid = form_.control(kGrid);
-    for (const auto& produkt : kauf) {
-        const auto antwort = fObject->lieferstatus(*produkt);
+    const auto zeige = [&](std::size_t zeile, const std::string& text) {
+        zeilen_[zeile].Status = text;
+        grid.rows[zeile].cells[4] = text;
+    };
+    for (std::size_t k = 0; k < kauf.size(); ++k) {
+        const auto antwort = fObject->lieferstatus(*kauf[k]);
         const std::string text = lieferText(antwort ? antwort->status : std::nullopt, lieferbar);
+        if (kauf.size() == gekaufteZeilen.size()) {
+            zeige(gekaufteZeilen[k], text);
+            continue;
+        }
         for (std::size_t i = 0; i < zeilen_.size(); ++i) {
-            if (zeilen_[i].Bezeichnung == name(*produkt)) {
-                zeilen_[i].Status = text;
-                grid.rows[i].cells[4] = text;
+            if (zeilen_[i].Bezeichnung == name(*kauf[k])) {
+                zeige(i, text);
             }
         }
     }

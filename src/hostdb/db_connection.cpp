@@ -223,6 +223,31 @@ void DbConnection::endTransaction(isc::Handle& transaction, bool commit) {
     transaction = {};
 }
 
+void DbConnection::together(const std::function<void()>& body) {
+    if (mode_ == CommitMode::AtClose || together_) {
+        body();
+        return;
+    }
+    if (!connected()) {
+        throw KvaError("Die Datenbank ist nicht verbunden.");
+    }
+    startTransaction(transaction_);
+    together_ = true;
+    try {
+        body();
+        together_ = false;
+        endTransaction(transaction_, true);
+    } catch (...) {
+        together_ = false;
+        if (transactionActive()) {
+            StatusVector ignored;
+            FbClient::get().rollbackTransaction(ignored.get(), &transaction_);
+            transaction_ = {};
+        }
+        throw;
+    }
+}
+
 ResultSet DbConnection::query(const std::string& sql, const DbParams& params) {
     return run(sql, params);
 }
@@ -235,7 +260,7 @@ ResultSet DbConnection::run(const std::string& sql, const DbParams& params) {
     if (!connected()) {
         throw KvaError("Die Datenbank ist nicht verbunden.");
     }
-    if (mode_ == CommitMode::AtClose) {
+    if (mode_ == CommitMode::AtClose || together_) {
         if (!transactionActive()) {
             startTransaction(transaction_);
         }

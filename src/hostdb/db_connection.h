@@ -1,6 +1,7 @@
 #pragma once
 // A connection to the host's job database over the ISC client API: SQL dialect 1, Windows-1252
 // text, statements with named parameters, prepared once per connection and reused.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -37,6 +38,11 @@ public:
     // AtClose mode: commits what was done so far; the next statement starts a new transaction.
     void commit();
 
+    // Runs the statements of body in one transaction, committed when body returns and rolled
+    // back when it raises, so that they stand or fail together (AtClose mode: they join the
+    // open transaction).
+    void together(const std::function<void()>& body);
+
     ResultSet query(const std::string& sql, const DbParams& params = {});
     void execute(const std::string& sql, const DbParams& params = {});
 
@@ -56,6 +62,8 @@ private:
     int lockTimeoutSeconds_ = kDefaultSperrwartezeit;
     isc::Handle database_{};
     isc::Handle transaction_{};
+    // PerStatement mode: a transaction of together() is open in transaction_.
+    bool together_ = false;
     std::map<std::string, std::unique_ptr<Prepared>> statements_;
 };
 

@@ -18,6 +18,19 @@ struct GekauftesProdukt {
     std::string idZugriffsLog;
 };
 
+// The columns of KORVANA_PRODUKTE that hold the shop's ids, in characters.
+inline constexpr std::size_t kLaengeKaufId = 50;
+inline constexpr std::size_t kLaengeServiceId = 20;
+
+// ABGESCHLOSSEN of a purchase request whose answer was lost: the shop may have booked it, its
+// ids are unknown. It is neither downloaded nor listed, but counts as an earlier purchase.
+inline constexpr int kKaufOhneAntwort = 2;
+
+// Why the job database cannot hold the product's ids as the shop sent them (too long, or
+// characters outside Windows-1252, which would turn into "?" and no longer match the shop's);
+// empty when it can.
+std::string speicherproblem(const GekauftesProdukt& produkt);
+
 class Tdm_datenbanken : public TDmBasis {
 public:
     Tdm_datenbanken() : TDmBasis(Variante::A) {}
@@ -46,11 +59,21 @@ public:
 
     bool insertGekaufteProdukte(const std::string& IDAuftrag,
                                 const std::vector<GekauftesProdukt>& produkte);
+    // Records that a purchase of these services for the order went out but its answer was
+    // lost (kKaufOhneAntwort), so that ordering them again asks first.
+    void vermerkeKaufOhneAntwort(const std::string& IDAuftrag,
+                                 const std::vector<std::string>& serviceIDs);
     DownloadObjektListe getAvailableDownloads(bool onlyDoneDownloads, int IDA);
     DownloadObjektListe getAllDownloads(bool onlyDoneDownloads, int IDA);
     bool CheckDoppelbestellungen(const std::string& IDAuftrag, const std::string& ServiceID);
     bool setDownloadAbgeschlossen(const std::string& transaktionsID,
                                   const std::string& zugriffslogID);
+    // Only the record of that service: two products of the order that share their ids.
+    bool setDownloadAbgeschlossen(const std::string& transaktionsID,
+                                  const std::string& zugriffslogID, const std::string& serviceID);
+    // Whether another product of the order was recorded with the same ids.
+    bool teilenKaufIds(const std::string& IDAuftrag, const std::string& transaktionsID,
+                       const std::string& zugriffslogID, const std::string& serviceID);
 
     std::string getAktenzeichen(const std::string& IDAuftrag);
     std::string getStrasse(const std::string& IDAuftrag);

@@ -1,5 +1,6 @@
 #include "common/error.h"
 #include "common/locale.h"
+#include "common/text.h"
 #include "hostdb/datum_text.h"
 #include "hostdb/dm_datenbank.h"
 #include "hostdb/umwandlung.h"
@@ -22,29 +23,80 @@ std::string textOderLeer(const DbValue& value) {
 
 } // namespace
 
+namespace {
+
+// Why the column cannot hold the id as it is; empty when it can.
+std::string spaltenproblem(const char* spalte, const std::string& id, std::size_t laenge) {
+    if (text::cp1252ToUtf8(text::utf8ToCp1252(id)) != id) {
+        return std::string(spalte) + " enthält Zeichen, die die Datenbank nicht speichern kann";
+    }
+    if (text::codePointCount(id) > laenge) {
+        return std::string(spalte) + " ist länger als " + std::to_string(laenge) + " Zeichen";
+    }
+    return {};
+}
+
+} // namespace
+
+std::string speicherproblem(const GekauftesProdukt& produkt) {
+    for (const std::string& problem :
+         {spaltenproblem("Der Transaktionscode", produkt.transaktionsCode, kLaengeKaufId),
+          spaltenproblem("Die Zugriffs-Id", produkt.idZugriffsLog, kLaengeKaufId),
+          spaltenproblem("Die Produktnummer", produkt.idservice, kLaengeServiceId)}) {
+        if (!problem.empty()) {
+            return problem;
+        }
+    }
+    return {};
+}
+
+namespace {
+
+void fuegeKaufEin(DbConnection& db, int id, const std::string& IDAuftrag,
+                  const GekauftesProdukt& produkt, int abgeschlossen) {
+    db.execute("INSERT INTO KORVANA_PRODUKTE\n"
+               "(id, idauftrag, zugriffslogid, transaktionsid, serviceid, kaufdatum, "
+               "abgeschlossen)\n"
+               "VALUES(:id, :idauftrag, :zugriffslogid, :transaktionsid, :serviceid, "
+               ":kaufdatum, :abgeschlossen)",
+               {{"id", id},
+                {"idauftrag", textZuInteger(IDAuftrag)},
+                {"zugriffslogid", produkt.idZugriffsLog},
+                {"transaktionsid", produkt.transaktionsCode},
+                {"serviceid", produkt.idservice},
+                {"kaufdatum", heute()},
+                {"abgeschlossen", abgeschlossen}});
+}
+
+} // namespace
+
+// All products of one purchase are recorded together or not at all.
 bool Tdm_datenbanken::insertGekaufteProdukte(const std::string& IDAuftrag,
                                              const std::vector<GekauftesProdukt>& produkte) {
     return alsKvaFehler([&] {
         bool eingefuegt = false;
-        for (const GekauftesProdukt& produkt : produkte) {
-            if (produkt.transaktionsCode.empty() || produkt.idservice.empty()) {
-                continue;
+        db_.together([&] {
+            for (const GekauftesProdukt& produkt : produkte) {
+                if (produkt.transaktionsCode.empty() || produkt.idservice.empty()) {
+                    continue;
+                }
+                fuegeKaufEin(db_, Get_Generatorwert("P_KORVANA_PRODUKTE"), IDAuftrag, produkt, 0);
+                eingefuegt = true;
             }
-            db_.execute("INSERT INTO KORVANA_PRODUKTE\n"
-                        "(id, idauftrag, zugriffslogid, transaktionsid, serviceid, kaufdatum, "
-                        "abgeschlossen)\n"
-                        "VALUES(:id, :idauftrag, :zugriffslogid, :transaktionsid, :serviceid, "
-                        ":kaufdatum, :abgeschlossen)",
-                        {{"id", Get_Generatorwert("P_KORVANA_PRODUKTE")},
-                         {"idauftrag", textZuInteger(IDAuftrag)},
-                         {"zugriffslogid", produkt.idZugriffsLog},
-                         {"transaktionsid", produkt.transaktionsCode},
-                         {"serviceid", produkt.idservice},
-                         {"kaufdatum", heute()},
-                         {"abgeschlossen", 0}});
-            eingefuegt = true;
-        }
+        });
         return eingefuegt;
+    });
+}
+
+void Tdm_datenbanken::vermerkeKaufOhneAntwort(const std::string& IDAuftrag,
+                                              const std::vector<std::string>& serviceIDs) {
+    alsKvaFehler([&] {
+        db_.together([&] {
+            for (const std::string& serviceID : serviceIDs) {
+                fuegeKaufEin(db_, Get_Generatorwert("P_KORVANA_PRODUKTE"), IDAuftrag,
+                             {serviceID, "", ""}, kKaufOhneAntwort);
+            }
+        });
     });
 }
 
@@ -106,6 +158,38 @@ bool Tdm_datenbanken::setDownloadAbgeschlossen(const std::string& transaktionsID
                     "AND transaktionsid = :transaktionsid",
                     {{"zugriffslogid", zugriffslogID}, {"transaktionsid", transaktionsID}});
         return true;
+    });
+}
+
+bool Tdm_datenbanken::setDownloadAbgeschlossen(const std::string& transaktionsID,
+                                               const std::string& zugriffslogID,
+                                               const std::string& serviceID) {
+    return alsKvaFehler([&] {
+        db_.execute("UPDATE KORVANA_PRODUKTE\n"
+                    "SET abgeschlossen = 1\n"
+                    "WHERE zugriffslogid = :zugriffslogid\n"
+                    "AND transaktionsid = :transaktionsid\n"
+                    "AND serviceid = :serviceid",
+                    {{"zugriffslogid", zugriffslogID},
+                     {"transaktionsid", transaktionsID},
+                     {"serviceid", serviceID}});
+        return true;
+    });
+}
+
+bool Tdm_datenbanken::teilenKaufIds(const std::string& IDAuftrag, const std::string& transaktionsID,
+                                    const std::string& zugriffslogID,
+                                    const std::string& serviceID) {
+    return alsKvaFehler([&] {
+        return !db_.query("SELECT ID\n"
+                          "FROM KORVANA_PRODUKTE\n"
+                          "WHERE IDAUFTRAG = :IDAUFTRAG AND TRANSAKTIONSID = :TRANSAKTIONSID\n"
+                          "AND ZUGRIFFSLOGID = :ZUGRIFFSLOGID AND SERVICEID <> :SERVICEID",
+                          {{"IDAUFTRAG", textZuInteger(IDAuftrag)},
+                           {"TRANSAKTIONSID", transaktionsID},
+                           {"ZUGRIFFSLOGID", zugriffslogID},
+                           {"SERVICEID", serviceID}})
+                    .empty();
     });
 }
 

@@ -36,11 +36,22 @@ struct HttpRequest {
     std::string url;
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
+    // False for a request that must reach the server at most once (it buys): it goes over a
+    // connection of its own, never a kept-alive one that could turn out dead, so the transport has
+    // no reason to send it again; a failure after it may have arrived raises HttpAnswerLostError.
+    bool idempotent = true;
 };
 
 // The body of an answer ended before it was complete: fewer bytes than its Content-Length, a
 // broken chunked encoding, or the connection lost in the middle of the body.
 class HttpCutOffError : public KvaError {
+public:
+    using KvaError::KvaError;
+};
+
+// A request that is not idempotent may have reached the server, but no answer came (the
+// connection ended or timed out after the request was sent). It is never sent again.
+class HttpAnswerLostError : public KvaError {
 public:
     using KvaError::KvaError;
 };

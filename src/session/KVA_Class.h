@@ -2,6 +2,7 @@
 // The session of one exported call: the host's arguments, the property data read from the job
 // database, the results for the host, and the shop client. Every flow is an operation of it.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -99,6 +100,7 @@ public:
 
     // Steps of the map flows.
     bool kaufeKartenprodukte(shop::dienstleistungWSListe& produkte);
+    void vermerkeKaufOhneAntwort(const shop::dienstleistungWSListe& produkte);
     bool doDownload(const std::string& IDAuftrag, const std::string& transaktionsID,
                     const std::string& zugriffslogID, const std::string& serviceID,
                     const std::string& Anzahlinfo);
@@ -115,6 +117,7 @@ public:
     // with the PDF and the three market values afterwards.
     bool getOBSObjektkennung();
     bool getOBSDaten();
+    bool obsFesthalten(const std::function<bool()>& schreiben, const char* schritt);
     bool OBS_Bewertung(AnsiText255& Meldung);
 
     Datenmodul datenmodul() const { return datenmodul_; }

@@ -4,6 +4,7 @@
 #include "session/KVA_Class.h"
 #include "session/berichtsordner.h"
 #include "shop/UnitMarktdatenClient.h"
+#include "shop/receipt_file_name.h"
 #include "shop/shop_datei.h"
 #include "ui/backend.h"
 #include "ui/progress_references.h"
@@ -45,7 +46,10 @@ bool TKVA_Class::doDownload(const std::string& IDAuftrag, const std::string& tra
     shop::TMarktdatenClient& client = *MarktdatenClient;
     hostdb::Tdm_datenbanken& modul = kartenmodul();
     const std::string name = hostdb::Tdm_datenbanken::getProduktName(serviceID);
-    const std::string basis = transaktionsID + "_" + zugriffslogID;
+    // Two products of the order with the same ids get files and a finished mark of their own.
+    const bool geteilt = modul.teilenKaufIds(IDAuftrag, transaktionsID, zugriffslogID, serviceID);
+    const std::string basis = geteilt ? shop::dateistamm({transaktionsID, zugriffslogID, serviceID})
+                                      : shop::dateistamm({transaktionsID, zugriffslogID});
     // The map image goes to its file while it is decoded; it keeps its name only when the
     // product is ready and its receipt came.
     shop::MitlaufendeShopDatei bildDatei(Path_To_Gutachten, basis + ".png");
@@ -82,7 +86,8 @@ bool TKVA_Class::doDownload(const std::string& IDAuftrag, const std::string& tra
     const bool nachweisRegistriert = imDokumentenmanager(
         modul, nachweisPfad, "Einzelnachweis_" + name, IDAuftrag, kNachweis, P_MNR);
     if (bildRegistriert || (dokumentRegistriert && nachweisRegistriert)) {
-        return modul.setDownloadAbgeschlossen(transaktionsID, zugriffslogID);
+        return geteilt ? modul.setDownloadAbgeschlossen(transaktionsID, zugriffslogID, serviceID)
+                       : modul.setDownloadAbgeschlossen(transaktionsID, zugriffslogID);
     }
     return false;
 }

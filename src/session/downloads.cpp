@@ -1,8 +1,6 @@
 // Downloads of bought map products into the orders' report folders.
 #include <algorithm>
-#include <chrono>
 #include <exception>
-#include <random>
 
 #include "common/error.h"
 #include "dialogs/KVA_Form_Download.h"
@@ -13,6 +11,7 @@
 #include "session/berichtsordner.h"
 #include "session/download_wiederholungen.h"
 #include "session/kartenfenster_sitzung.h"
+#include "session/zeilen_ids.h"
 #include "shop/UnitMarktdatenClient.h"
 #include "ui/backend.h"
 #include "ui/progress_references.h"
@@ -22,7 +21,6 @@ namespace {
 
 // The text of the SOAP runtime's XML reader for an answer that ends too early.
 constexpr const char* kAbgeschnitten = "Die folgenden Tags wurden nicht geschlossen";
-constexpr int kHoechsteZeilenId = 499;
 
 std::string zaehltext(std::size_t position, std::size_t anzahl) {
     return std::to_string(position + 1) + " / " + std::to_string(anzahl);
@@ -38,25 +36,6 @@ int& abgeschnitteneDownloadAntworten() {
     static int zaehler = 0;
     return zaehler;
 }
-
-// Row ids of one download run: random, distinct within the window.
-class ZeilenIds {
-public:
-    ZeilenIds()
-        : generator_(static_cast<std::uint32_t>(
-              std::chrono::system_clock::now().time_since_epoch().count())) {}
-    std::string neue(const dialogs::TKVA_Form_Download& fenster) {
-        std::uniform_int_distribution<int> verteilung(0, kHoechsteZeilenId);
-        std::string id;
-        do {
-            id = std::to_string(verteilung(generator_));
-        } while (fenster.hatZeile(id));
-        return id;
-    }
-
-private:
-    std::mt19937 generator_;
-};
 
 bool TKVA_Class::ladeInFenster(DownloadObjekt& produkt, const std::string& zaehler,
                                dialogs::TKVA_Form_Download& fenster, ZeilenIds& ids) {

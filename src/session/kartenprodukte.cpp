@@ -11,6 +11,7 @@
 #include "session/karten_meldungen.h"
 #include "session/kartenfenster_sitzung.h"
 #include "shop/UnitMarktdatenClient.h"
+#include "shop/soap_transport.h"
 #include "ui/backend.h"
 #include "ui/progress_window.h"
 
@@ -116,6 +117,19 @@ void TKVA_Class::kartenproduktAnzeigen(ui::TForm_Progress& fortschritt) {
     }
 }
 
+// The shop may have booked the products: ordering them again for this order asks first.
+void TKVA_Class::vermerkeKaufOhneAntwort(const shop::dienstleistungWSListe& produkte) {
+    std::vector<std::string> services;
+    for (const auto& produkt : produkte) {
+        services.push_back(produkt->idservice.value_or(""));
+    }
+    try {
+        kartenmodul().vermerkeKaufOhneAntwort(P_ID, services);
+    } catch (const std::exception& e) {
+        log::error("vermerkeKaufOhneAntwort", e.what());
+    }
+}
+
 bool TKVA_Class::kaufeKartenprodukte(shop::dienstleistungWSListe& produkte) {
     if (!MarktdatenClient) {
         return false;
@@ -135,6 +149,12 @@ bool TKVA_Class::kaufeKartenprodukte(shop::dienstleistungWSListe& produkte) {
         }
         produkte = std::move(antwort);
         return true;
+    } catch (const shop::KaufAntwortVerloren& e) {
+        vermerkeKaufOhneAntwort(produkte);
+        ui::showMessage(ui::MessageKind::Error, "Fehler",
+                        std::string("Folgender Fehler ist aufgetreten: ") + e.what());
+        log::error(e.what());
+        return false;
     } catch (const std::exception& e) {
         ui::showMessage(ui::MessageKind::Error, "Fehler",
                         std::string("Folgender Fehler ist aufgetreten: ") + e.what());

@@ -6,6 +6,7 @@
 #include "session/kauf_texte.h"
 #include "session/zahlen.h"
 #include "shop/UnitMarktdatenClient.h"
+#include "shop/soap_transport.h"
 #include "ui/backend.h"
 
 namespace kva::session {
@@ -67,9 +68,10 @@ bool TKVA_Class::Kauf_durchfuehren() {
     pruefeSchreibziel();
     try {
         Dienstleistungen = MarktdatenClient->dienstleistungenKaufen(Dienstleistungen);
-    } catch (const KvaError& e) {
-        // The shop may have booked it: the user must not read that nothing happened.
-        throw Fehlschlag(std::string(kauftext::kKaufantwortFehlt) + "\r\n" + e.what());
+    } catch (const shop::KaufAntwortVerloren&) {
+        // The shop may have booked it: the user must not read that nothing happened. A refusal
+        // of the shop booked nothing and passes on as the offline message.
+        throw Fehlschlag(kauftext::kKaufantwortFehlt);
     }
     gekauft_ = true;
     if (Dienstleistungen.empty()) {

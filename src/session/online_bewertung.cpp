@@ -31,6 +31,10 @@ const char* const kKeineWerte = "Die Werte konnten nicht ermittelt werden! Abruf
 const char* const kKeinDokument = "Das PDF-Dokument konnte nicht im Dokumentenmanager abgelegt "
                                   "werden!";
 
+const char* const kWerteNichtGespeichert =
+    "Die vom Online-Bewertungs-System ermittelten Werte konnten nicht in die Datenbank "
+    "übertragen werden. Öffnen Sie die OBS-Bewertung erneut, um sie zu übernehmen.";
+
 bool isOk(const std::shared_ptr<shop::stringStatusWS>& antwort) {
     return antwort && antwort->statusValue == shop::status::OK;
 }
@@ -102,8 +106,25 @@ bool TKVA_Class::getOBSObjektkennung() {
         return false;
     }
     modulB().Set_UID(P_IDV, P_IDG, P_ID, P_Art, *neu->stringValue);
+    // The identifier stands before the user values the object: a later failure cannot lose it.
+    modulB().Commit_Updates();
     OP_OBS_Objektkennung = *neu->stringValue;
     return true;
+}
+
+// Writes what the database takes and commits it at once, so that it does not depend on a later
+// step; false (logged) when the database refused it.
+bool TKVA_Class::obsFesthalten(const std::function<bool()>& schreiben, const char* schritt) {
+    try {
+        if (!schreiben()) {
+            return false;
+        }
+        modulB().Commit_Updates();
+        return true;
+    } catch (const std::exception& e) {
+        log::error(schritt, e.what());
+        return false;
+    }
 }
 
 bool TKVA_Class::getOBSDaten() {
@@ -145,7 +166,13 @@ bool TKVA_Class::OBS_Bewertung(AnsiText255& Meldung) {
     if (!MarktdatenClient) {
         throw KvaError("Es besteht keine Verbindung zum Korvana.");
     }
-    const auto pdf = MarktdatenClient->SpeicherPDFBewertungVNX(P_PDF, uid + ".pdf", uid);
+    // A document that cannot be fetched or written does not keep the values from being read.
+    std::shared_ptr<shop::stringStatusWS> pdf;
+    try {
+        pdf = MarktdatenClient->SpeicherPDFBewertungVNX(P_PDF, uid + ".pdf", uid);
+    } catch (const std::exception& e) {
+        log::error("SpeicherPDFBewertungVNX", e.what());
+    }
     using P = shop::vornixParameterName;
     const auto wert = MarktdatenClient->GetVornixErgebnisParameter(
         uid, P::ERGEBNIS_MARKTVERKEHRSWERT_MARKTVERKEHRSWERT);
@@ -153,16 +180,20 @@ bool TKVA_Class::OBS_Bewertung(AnsiText255& Meldung) {
         uid, P::ERGEBNIS_MARKTVERKEHRSWERT_MARKTVERKEHRSWERT_QM);
     const auto gerundet = MarktdatenClient->GetVornixErgebnisParameter(
         uid, P::ERGEBNIS_MARKTVERKEHRSWERT_MARKTVERKEHRSWERT_RD);
-    bool gespeichert = false;
-    if (isOk(wert) && isOk(proQm) && isOk(gerundet)) {
-        // Values the job database refused are not stored: that is no success either.
-        gespeichert = modulB().Set_OBS_Werte(
-            alsGanzzahl(P_IDV), normalisiereZahl(wert->stringValue.value_or(std::string())),
-            normalisiereZahl(proQm->stringValue.value_or(std::string())),
-            normalisiereZahl(gerundet->stringValue.value_or(std::string())));
-    }
+    const bool ermittelt = isOk(wert) && isOk(proQm) && isOk(gerundet);
+    // Values the job database refused are not stored: that is no success either.
+    const bool gespeichert =
+        ermittelt &&
+        obsFesthalten(
+            [&] {
+                return modulB().Set_OBS_Werte(
+                    alsGanzzahl(P_IDV), normalisiereZahl(wert->stringValue.value_or(std::string())),
+                    normalisiereZahl(proQm->stringValue.value_or(std::string())),
+                    normalisiereZahl(gerundet->stringValue.value_or(std::string())));
+            },
+            "Set_OBS_Werte");
     if (!gespeichert) {
-        Meldung = kKeineWerte;
+        Meldung = ermittelt ? kWerteNichtGespeichert : kKeineWerte;
         MessageText = Meldung.text();
     }
     if (!isOk(pdf)) {
@@ -171,9 +202,18 @@ bool TKVA_Class::OBS_Bewertung(AnsiText255& Meldung) {
     }
     // The file was written under the harmless name the client made of the shop's identifier.
     const std::string pfad = shop::dateipfad(P_PDF, pdf->stringValue.value_or(std::string()));
-    modulB().InDokManagerSpeichern(pfad, "Korvana Online-Bewertungs-Service",
-                                   hostdb::formatDatumZeit(Locale::current(), hostdb::jetzt()),
-                                   "Korvana", alsGanzzahl(P_ID), 6, alsGanzzahl(P_MNR));
+    const bool registriert = obsFesthalten(
+        [&] {
+            return modulB().InDokManagerSpeichern(
+                pfad, "Korvana Online-Bewertungs-Service",
+                hostdb::formatDatumZeit(Locale::current(), hostdb::jetzt()), "Korvana",
+                alsGanzzahl(P_ID), 6, alsGanzzahl(P_MNR));
+        },
+        "InDokManagerSpeichern");
+    if (!registriert) {
+        Meldung = kKeinDokument;
+        return false;
+    }
     oeffnePDF(pfad);
     return gespeichert;
 }

@@ -6,6 +6,7 @@
 #include "session/berichtsordner.h"
 #include "session/kartenfenster_sitzung.h"
 #include "shop/UnitMarktdatenClient.h"
+#include "shop/receipt_file_name.h"
 #include "shop/shop_datei.h"
 #include "ui/backend.h"
 
@@ -47,8 +48,8 @@ bool TKVA_Class::ablaufDownloadRechnungen() {
     if (!ordner) {
         return false;
     }
-    const std::string sammelPfad =
-        shop::speichereShopDatei(*ordner, sammelCode + "_Sammelnachweis.pdf", sammel);
+    const std::string sammelPfad = shop::speichereShopDatei(
+        *ordner, shop::dateistamm({sammelCode}) + "_Sammelnachweis.pdf", sammel);
     imDokumentenmanager(modul, sammelPfad, "Sammelnachweis", P_ID, kNachweis, P_MNR);
     int registriert = 0;
     for (const auto& produkt : gewaehlt) {
@@ -62,8 +63,8 @@ bool TKVA_Class::ablaufDownloadRechnungen() {
         if (!ordner) {
             return false;
         }
-        const std::string pfad =
-            shop::speichereShopDatei(*ordner, code + "_" + zugriff + "_Nachweis.pdf", einzel);
+        const std::string pfad = shop::speichereShopDatei(
+            *ordner, shop::dateistamm({code, zugriff}) + "_Nachweis.pdf", einzel);
         if (imDokumentenmanager(modul, pfad, "Einzelnachweis " + produkt->name_.value_or(""), P_ID,
                                 kNachweis, P_MNR)) {
             ++registriert;

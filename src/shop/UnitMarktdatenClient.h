@@ -17,6 +17,14 @@ namespace kva::shop {
 // The answer of the receipt operations when no PDF was stored.
 inline constexpr const char* kKeinePdfDatei = "KEINE_PDF_DATEI_GESPEICHERT";
 
+// A purchase whose answer was lost: the shop may have booked it, so buying again could charge
+// twice. It names no transport words, so it is never taken for an unreachable shop.
+inline constexpr const char* kKaufAntwortVerloren =
+    "Die Verbindung zum Shop ist während Ihrer Bestellung abgebrochen, bevor seine Antwort "
+    "ankam. Der Shop hat den Kauf möglicherweise bereits gebucht.\r\nBitte bestellen Sie nicht "
+    "einfach erneut: Ein gebuchter Kauf wird beim nächsten Abruf als bereits gekauft erkannt. "
+    "Wenden Sie sich im Zweifel an den Support.";
+
 class TMarktdatenClient {
 public:
     // create: never fails; an error is shown as "Fehler: " and its text, and the client stays

@@ -70,7 +70,7 @@ const std::string& WebShopAbrechnungWS::resolveEndpoint() {
 void WebShopAbrechnungWS::exchange(const char* operation,
                                    const std::function<void(FieldWriter&)>& writeParameters,
                                    const std::function<void(SoapReader&)>& readResponse,
-                                   const Base64Following* following) {
+                                   Anfrage art, const Base64Following* following) {
     const std::string& endpoint = resolveEndpoint();
     SoapWriter writer(operation, kServiceNamespace);
     FieldWriter fields(writer);
@@ -81,12 +81,15 @@ void WebShopAbrechnungWS::exchange(const char* operation,
     request.url = endpoint;
     request.headers = {{"Content-Type", "text/xml; charset=utf-8"}, {"SOAPAction", "\"\""}};
     request.body = writer.finish();
+    request.idempotent = art == Anfrage::Wiederholbar;
 
     AnswerInfo info;
     info.suffix = exchangeSuffix(endpoint);
     std::unique_ptr<platform::HttpResponse> response;
     try {
         response = transport_->send(request);
+    } catch (const platform::HttpAnswerLostError& e) {
+        throw KaufAntwortVerloren(e.what() + info.suffix);
     } catch (const platform::HttpTooLargeError&) {
         // The shop was reached: its answer is refused, with a message of its own.
         throw;
@@ -96,7 +99,17 @@ void WebShopAbrechnungWS::exchange(const char* operation,
     info.httpStatus = response->status();
     info.contentType = response->header("Content-Type");
     TransportStream body(*response, info.suffix);
-    readAnswer(body, [&] { readSoapResponse(body, operation, info, readResponse, following); });
+    if (art == Anfrage::Wiederholbar || info.httpStatus != 200) {
+        // An error status is the shop's refusal: it booked nothing.
+        readAnswer(body, [&] { readSoapResponse(body, operation, info, readResponse, following); });
+        return;
+    }
+    try {
+        readAnswer(body, [&] { readSoapResponse(body, operation, info, readResponse, following); });
+    } catch (const KvaError& e) {
+        // The shop took the purchase in hand; what it answered did not arrive readable.
+        throw KaufAntwortVerloren(e.what() + info.suffix);
+    }
 }
 
 // A missing boolean or status result would read as false or "OK" and pass for an answer, so
@@ -104,12 +117,12 @@ void WebShopAbrechnungWS::exchange(const char* operation,
 template <typename Result>
 Result WebShopAbrechnungWS::call(const char* operation,
                                  const std::function<void(FieldWriter&)>& writeParameters,
-                                 const Base64Following* following) {
+                                 Anfrage art, const Base64Following* following) {
     constexpr bool kMustBePresent = std::is_same_v<Result, bool> || ShopEnum<Result>;
     using Stored = std::conditional_t<kMustBePresent, std::optional<Result>, Result>;
     ReturnValue<Stored> result;
     exchange(
-        operation, writeParameters, [&](SoapReader& reader) { readFields(reader, result); },
+        operation, writeParameters, [&](SoapReader& reader) { readFields(reader, result); }, art,
         following);
     if constexpr (kMustBePresent) {
         if (!result.value) {
@@ -184,7 +197,7 @@ std::shared_ptr<kartenWS> WebShopAbrechnungWS::getErgebnis(const Bd& bd,
             w.param("zugriffsLogID", zugriffsLogID);
             w.param("angefragteDaten", angefragteDaten);
         },
-        ergebnisDatei != nullptr ? &following : nullptr);
+        Anfrage::Wiederholbar, ergebnisDatei != nullptr ? &following : nullptr);
 }
 
 std::shared_ptr<kartenWS> WebShopAbrechnungWS::getErgebnis(const Bd& bd,
@@ -314,7 +327,7 @@ void WebShopAbrechnungWS::erzeugeUndVersendeEinzelnachweis(const Bd& bd,
             w.param(kBd, bd);
             w.param("transaktionsID", transaktionsID);
         },
-        [](SoapReader& reader) { reader.skip(); });
+        [](SoapReader& reader) { reader.skip(); }, Anfrage::Wiederholbar);
 }
 
 status WebShopAbrechnungWS::ueberpruefeDienstleistungStandort(
@@ -362,10 +375,13 @@ WebShopAbrechnungWS::ueberpruefeGutscheinCodes(const Bd& bd,
 dienstleistungWSListe
 WebShopAbrechnungWS::dienstleistungenKaufen(const Bd& bd,
                                             const dienstleistungWSListe& dienstleistungenWS) {
-    return call<dienstleistungWSListe>("dienstleistungenKaufen", [&](FieldWriter& w) {
-        w.param(kBd, bd);
-        w.param("dienstleistungenWS", dienstleistungenWS);
-    });
+    return call<dienstleistungWSListe>(
+        "dienstleistungenKaufen",
+        [&](FieldWriter& w) {
+            w.param(kBd, bd);
+            w.param("dienstleistungenWS", dienstleistungenWS);
+        },
+        Anfrage::Kauf);
 }
 
 ByteArray WebShopAbrechnungWS::getPdfNachweis(const Bd& bd, const std::string& transaktionsID,

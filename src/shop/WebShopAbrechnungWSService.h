@@ -120,12 +120,17 @@ public:
     std::shared_ptr<standortWS> getGeocodingResult(const Bd& bd);
 
 private:
+    // Whether the shop may receive the request more than once: a purchase must not.
+    enum class Anfrage { Wiederholbar, Kauf };
+
     template <typename Result>
     Result call(const char* operation, const std::function<void(FieldWriter&)>& writeParameters,
-                const Base64Following* following = nullptr);
-    // Sends the request of operation and hands the answer's "...Response" element to read.
+                Anfrage art = Anfrage::Wiederholbar, const Base64Following* following = nullptr);
+    // Sends the request of operation and hands the answer's "...Response" element to read. A
+    // purchase whose answer did not come whole, or came with status 200 but could not be read,
+    // raises KaufAntwortVerloren: the shop may have booked it.
     void exchange(const char* operation, const std::function<void(FieldWriter&)>& writeParameters,
-                  const std::function<void(SoapReader&)>& readResponse,
+                  const std::function<void(SoapReader&)>& readResponse, Anfrage art,
                   const Base64Following* following = nullptr);
     const std::string& resolveEndpoint();
 

@@ -8,6 +8,7 @@
 #include "shop/UnitMarktdatenClient.h"
 #include "shop/receipt_file_name.h"
 #include "shop/shop_datei.h"
+#include "shop/soap_transport.h"
 
 namespace kva::shop {
 
@@ -42,7 +43,7 @@ std::string TMarktdatenClient::ladePDFNachweis(const std::string& transaktionsCo
         if (pdf.empty()) {
             return kKeinePdfDatei;
         }
-        const std::string name = transaktionsCode + "_" + idZugriffsLog + ".pdf";
+        const std::string name = dateistamm({transaktionsCode, idZugriffsLog}) + ".pdf";
         if (hashMapPDF.contains(name)) {
             throw KvaError("Der Transaktionsnachweis \"" + name + "\" ist bereits vorhanden.");
         }
@@ -75,6 +76,10 @@ TMarktdatenClient::dienstleistungenKaufen(dienstleistungWSListe& Dienstleistungs
     dienstleistungWSListe antwort;
     try {
         antwort = webShop().dienstleistungenKaufen(Benutzerdaten, DienstleistungsArray);
+    } catch (const KaufAntwortVerloren& e) {
+        log::error("dienstleistungenKaufen: Antwort verloren, der Kauf ist womöglich gebucht",
+                   e.what());
+        throw KaufAntwortVerloren(kKaufAntwortVerloren);
     } catch (const std::exception& e) {
         log::error(e.what());
         throw KvaError(kShopOffline);

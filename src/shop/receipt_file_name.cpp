@@ -79,15 +79,68 @@ std::string gekuerzt(const std::string& name, const std::string& ganzerName) {
     return anfang + marke + endung;
 }
 
+// Whether the job database (Windows-1252) holds the character as it is.
+bool istInDatenbankZeichensatz(char16_t c) {
+    const std::string zeichen = text::utf16ToUtf8(std::u16string(1, c));
+    return text::cp1252ToUtf8(text::utf8ToCp1252(zeichen)) == zeichen;
+}
+
+bool istSurrogat(char16_t c) {
+    return c >= 0xd800 && c <= 0xdfff;
+}
+
+// Unsafe characters and those the database cannot hold become "_" (a character beyond UTF-16's
+// first plane, two code units, becomes one "_").
+std::u16string ersetzt(const std::u16string& name) {
+    std::u16string ergebnis;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i];
+        if (istSurrogat(c)) {
+            ergebnis += u'_';
+            if (c < 0xdc00 && i + 1 < name.size() && istSurrogat(name[i + 1])) {
+                ++i;
+            }
+            continue;
+        }
+        ergebnis += istUnsicher(c) || !istInDatenbankZeichensatz(c) ? u'_' : c;
+    }
+    return ergebnis;
+}
+
+bool istKennungszeichen(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+}
+
 } // namespace
 
-std::string sichererDateiname(const std::string& Dateiname) {
-    std::u16string name = text::utf8ToUtf16(Dateiname);
-    for (char16_t& c : name) {
-        if (istUnsicher(c)) {
-            c = u'_';
+std::string dateistamm(std::initializer_list<std::string_view> ids) {
+    std::string stamm;
+    std::string ganz;
+    bool eindeutig = true;
+    bool erste = true;
+    for (std::string_view id : ids) {
+        if (!erste) {
+            stamm += '_';
+            ganz += '\n';
+        }
+        erste = false;
+        ganz += id;
+        for (const char c : id) {
+            eindeutig = eindeutig && istKennungszeichen(c);
+            const bool behalten = istKennungszeichen(c) || (c >= 'a' && c <= 'z') || c == '_';
+            stamm += behalten ? c : '_';
         }
     }
+    if (eindeutig) {
+        return stamm;
+    }
+    return stamm + "~" + platform::md5Hex(ganz).substr(0, 8);
+}
+
+std::string sichererDateiname(const std::string& Dateiname) {
+    const std::u16string gegeben = text::utf8ToUtf16(Dateiname);
+    std::u16string name = ersetzt(gegeben);
+    const bool geaendert = name != gegeben;
     name = ohneRand(name);
     if (name.empty()) {
         return kErsatzname;
@@ -96,7 +149,9 @@ std::string sichererDateiname(const std::string& Dateiname) {
         name.insert(name.begin(), u'_');
     }
     const std::string ergebnis = text::utf16ToUtf8(name);
-    if (text::codePointCount(ergebnis) > kLaengsterDateiname) {
+    // A name with replaced characters carries the fingerprint of the name it came from, so that
+    // "Z/1" and "Z_1" stay two files.
+    if (geaendert || text::codePointCount(ergebnis) > kLaengsterDateiname) {
         return gekuerzt(ergebnis, Dateiname);
     }
     return ergebnis;

@@ -19,6 +19,13 @@ public:
 // points recognise an unreachable shop.
 std::string exchangeSuffix(const std::string& endpoint);
 
+// A purchase request may have reached the shop, but its answer was lost or could not be read;
+// the text is the technical one with the exchange's suffix.
+class KaufAntwortVerloren : public KvaError {
+public:
+    using KvaError::KvaError;
+};
+
 // Passes the body through; a failure while reading raises TransportError with the suffix. A body
 // cut off at the HTTP level ends the input instead, and cutOff() then tells why. A refusal of
 // the size limit passes unchanged: it is no sign of an unreachable shop.

@@ -230,13 +230,17 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(KartenFenster, RowsShowPaddedPricesAndDescriptionsWithoutTags) {
-    const dienstleistungWSListe liste = {produkt("25", "Stadtplan", "12.5"),
-                                         produkt("26", "Übersichtskarte", "7.25"),
-                                         produkt("27", kBrw, "30"), produkt("28", "X", "4.")};
+    const dienstleistungWSListe liste = {
+        produkt("25", "Stadtplan", "12.5"), produkt("26", "Übersichtskarte", "7.25"),
+        produkt("27", kBrw, "30"), produkt("28", "X", "4."), produkt("29", "Ohne Preis")};
+    liste[4]->preis.reset();
     TKVA_Form_Main f(1, &sitzung, "http://shop");
     f.setProdukte(liste);
     const auto& z = f.zeilen();
-    ASSERT_EQ(z.size(), 4u);
+    ASSERT_EQ(z.size(), 5u);
+    // A product the shop sent without a price is bought without one.
+    EXPECT_FALSE(liste[4]->preis.has_value());
+    EXPECT_EQ(z[4].Preis, " EUR");
     EXPECT_EQ(z[0].Preis, "12.50 EUR");
     EXPECT_EQ(*liste[0]->preis, "12.50"); // what the purchase sends
     EXPECT_EQ(z[1].Preis, "7.25 EUR");
@@ -343,6 +347,29 @@ TEST_F(KartenFenster, PurchaseShowsTheDeliveryStatesAndOffersTheDownload) {
     EXPECT_TRUE(kaufFenster);
 }
 
+// Rows stand for products, not names: two services of the same name have a tab each, are each
+// bought once and each show their own delivery state.
+TEST_F(KartenFenster, ProductsOfTheSameNameAreEachBoughtOnce) {
+    sitzung.status = {{"Stadtplan", shop::status::DATEN_VORHANDEN}};
+    TKVA_Form_Main f(1, &sitzung, "http://shop");
+    f.setProdukte({produkt("25", "Stadtplan"), produkt("29", "Stadtplan")});
+    EXPECT_EQ(konfigSeiten(f).size(), 2u);
+    f.form().tick("VirtualStringTree1", {1}, false);
+    EXPECT_FALSE(konfigSeiten(f)[1]->visible);
+    EXPECT_TRUE(konfigSeiten(f)[0]->visible);
+    f.form().tick("VirtualStringTree1", {1}, true);
+    std::vector<std::string> ids;
+    for (const auto& d : f.getCheckedProducts()) {
+        ids.push_back(d->idservice.value_or(""));
+    }
+    EXPECT_EQ(ids, (std::vector<std::string>{"25", "29"}));
+    f.form().tick("VirtualStringTree1", {0}, false);
+    f.form().click("Button_OK1");
+    EXPECT_EQ(sitzung.gekauft, std::vector<std::string>{"Stadtplan"});
+    EXPECT_EQ(f.zeilen()[0].Status, "");
+    EXPECT_EQ(f.zeilen()[1].Status, "Sofort lieferbar");
+}
+
 TEST_F(KartenFenster, NothingDeliverableKeepsTheDownloadOff) {
     sitzung.status = {{"Stadtplan", shop::status::FEHLER}};
     TKVA_Form_Main f(1, &sitzung, "http://shop");
@@ -358,6 +385,10 @@ TEST_F(KartenFenster, FailedStatusQueryIsShownAndTheOrderButtonComesBack) {
     TKVA_Form_Main f(1, &sitzung, "http://shop");
     f.setProdukte({produkt("25", "Stadtplan")});
     f.form().click("Button_OK1");
+    // The purchase was recorded before the status query failed: the next download check
+    // completes it.
+    EXPECT_EQ(sitzung.gespeichert, 1u);
+    EXPECT_EQ(f.gekaufteProdukte().size(), 1u);
     EXPECT_EQ(meldungen(), std::vector<std::string>{
                                "message: Die Verbindung zum Korvanaportal wurde unterbrochen."});
     EXPECT_TRUE(f.form().control("Button_OK1").enabled);

@@ -9,6 +9,7 @@
 #include "hostdb/dm_datenbank.h"
 #include "hostdb/test_database.h"
 #include "pdf_betrachter.h"
+#include "shop/UnitMarktdatenClient.h"
 #include "shop_sim_process.h"
 #include "test_ca.h"
 
@@ -586,18 +587,24 @@ TEST_F(FaktorExport, OfflineShopDuringThePurchaseAndTheReceipt) {
             sauber(run);
             const double faktor = wert("SELECT MARKTANPASSUNG_SW FROM VERFAHREN WHERE ID = 16");
             if (std::string(operation) == "dienstleistungenKaufen") {
-                // The shop may have booked it: the user reads that the answer was lost.
-                EXPECT_EQ(run.exitCode, 0) << name;
-                EXPECT_EQ(run.output["result"], false) << name;
-                ASSERT_FALSE(run.output["shown"].empty()) << name;
-                EXPECT_EQ(
-                    run.output["shown"].back()["text"],
-                    "Folgender Fehler ist aufgetreten: \r\nDer Kauf wurde an den Shop "
-                    "gesendet, seine Antwort ist aber nicht angekommen. Hat der Shop den Kauf "
-                    "gebucht, wird der Wert beim nächsten Abruf als bereits erworbener Wert "
-                    "übernommen.\r\n" +
-                        kOffline)
-                    << name;
+                // A refusal of the shop is the offline message; an answer that did not arrive
+                // readable says that the shop may have booked the purchase.
+                const bool abgelehnt =
+                    fehler == std::string("http500") || fehler == std::string("soapfault");
+                if (abgelehnt) {
+                    EXPECT_EQ(run.exitCode, 3) << name;
+                    EXPECT_EQ(run.output["error"], kOffline) << name;
+                } else {
+                    EXPECT_EQ(run.exitCode, 0) << name;
+                    EXPECT_EQ(run.output["result"], false) << name;
+                    ASSERT_FALSE(run.output["shown"].empty()) << name;
+                    EXPECT_EQ(run.output["shown"].back()["text"],
+                              "Folgender Fehler ist aufgetreten: \r\nDer Kauf wurde an den Shop "
+                              "gesendet, seine Antwort ist aber nicht angekommen. Hat der Shop "
+                              "den Kauf gebucht, wird der Wert beim nächsten Abruf als bereits "
+                              "erworbener Wert übernommen.")
+                        << name;
+                }
                 EXPECT_DOUBLE_EQ(faktor, 0.95) << name;
             } else {
                 EXPECT_EQ(run.exitCode, 0) << name;

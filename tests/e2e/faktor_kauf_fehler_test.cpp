@@ -225,6 +225,11 @@ TEST_P(FaktorKaufFehler, EveryFaultAfterTheShopConfirmed) {
         {.name = "Verbindung zurückgesetzt",
          .faults = {{"dienstleistungenKaufen", {{"kind", "reset"}, {"bytes", 40}}}},
          .meldung = kFehlerbox + kKaufantwortFehlt},
+        // The shop books the purchase and closes its kept-alive connection without answering:
+        // the request must not be sent a second time.
+        {.name = "Verbindung nach der Anfrage geschlossen",
+         .faults = {{"dienstleistungenKaufen", {{"kind", "closeAfterRequest"}, {"times", 1}}}},
+         .meldung = kFehlerbox + kKaufantwortFehlt},
         {.name = "Zeitüberschreitung",
          .faults = {{"dienstleistungenKaufen", {{"kind", "delay"}, {"ms", 3000}, {"times", 1}}}},
          .meldung = kFehlerbox + kKaufantwortFehlt,

@@ -309,6 +309,35 @@ TEST_F(HttpContract, SessionKeepsOneConnection) {
     EXPECT_NE(portOfExchange(*other), first);
 }
 
+// A request that is not idempotent reaches the server once, also when the session holds a
+// kept-alive connection and the server closes it after reading the request; the failure says
+// that the answer was lost. A refused connection delivered nothing and is no lost answer.
+TEST_F(HttpContract, RequestThatIsNotIdempotentIsNeverSentAgain) {
+    auto session = createHttpSession();
+    readBody(*session->send(get(url("/port")), quick()));
+    const std::string key = std::to_string(Clock::now().time_since_epoch().count());
+    HttpRequest kauf;
+    kauf.method = "POST";
+    kauf.url = url("/hangup?key=" + key);
+    kauf.body = "<kauf/>";
+    kauf.idempotent = false;
+    EXPECT_THROW(session->send(kauf, quick()), HttpAnswerLostError);
+    EXPECT_EQ(readBody(*session->send(get(url("/hangups?key=" + key)), quick())), "1");
+    // The session goes on over a connection of its own.
+    EXPECT_FALSE(readBody(*session->send(get(url("/port")), quick())).empty());
+
+    const std::string closed = environment("KVA_HTTP_TEST_CLOSED_URL");
+    ASSERT_FALSE(closed.empty());
+    kauf.url = closed + "/hangup";
+    try {
+        session->send(kauf, quick());
+        ADD_FAILURE() << "no error";
+    } catch (const HttpAnswerLostError& e) {
+        ADD_FAILURE() << "taken for a lost answer: " << e.what();
+    } catch (const KvaError&) {
+    }
+}
+
 TEST_F(HttpContract, RefusedConnectionNamesHostAndPort) {
     const std::string closed = environment("KVA_HTTP_TEST_CLOSED_URL");
     ASSERT_FALSE(closed.empty());

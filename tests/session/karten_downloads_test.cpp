@@ -1,6 +1,9 @@
 // Downloads of bought map products, their repetition and the receipts, with the real map module
 // on an embedded job database and the shop simulator on loopback.
 #include <filesystem>
+#include <set>
+
+#include "common/text.h"
 
 #include "karten_fixture.h"
 #include "session/karten_meldungen.h"
@@ -91,6 +94,26 @@ TEST_F(Downloads, ReadyProductsGoIntoTheReportFolderAndAreMarkedFinished) {
     EXPECT_EQ(gesehen.back(), "balloon: " + kErfolg);
 }
 
+// Two products of one purchase with the same ids (a city map and a land value map): each gets
+// files of its own, and each is marked finished by its own download.
+TEST_F(Downloads, ProductsSharingTheirIdsKeepTheirOwnFilesAndRecords) {
+    sql("UPDATE KORVANA_PRODUKTE SET ZUGRIFFSLOGID = 'Z11' WHERE ID = 9002");
+    auto& kva = verbinde(bereit());
+    merkeDownloadfenster();
+    antworten_ = {ModalResult::Yes};
+    kva.checkForDownloads(true, true, false);
+    const auto namen = dateien(ordner());
+    EXPECT_EQ(namen.size(), 6u);
+    std::set<std::string> eindeutig;
+    for (const std::string& name : namen) {
+        eindeutig.insert(kva::text::toLowerAscii(name));
+    }
+    EXPECT_EQ(eindeutig.size(), namen.size());
+    EXPECT_EQ(dokumente().size(), 6u);
+    EXPECT_EQ(abgeschlossen(9001), 1);
+    EXPECT_EQ(abgeschlossen(9002), 1);
+}
+
 TEST_F(Downloads, NothingReadyIsToldOnlyForAnOrder) {
     for (const std::string auftrag : {"803", ""}) {
         SCOPED_TRACE(auftrag);
@@ -128,8 +151,9 @@ TEST_F(Downloads, HostileIdsFromTheShopStayInsideTheReportFolder) {
     kva.checkForDownloads(false, false, false);
     EXPECT_EQ(dateien(berichte_.str()), std::vector<std::string>{"K-7_2026"});
     EXPECT_EQ(dateien(ordner()),
-              (std::vector<std::string>{"_.._x_C__Windows_CON.pdf", "_.._x_C__Windows_CON.png",
-                                        "_.._x_C__Windows_CON_Nachweis.pdf"}));
+              (std::vector<std::string>{"______x_C__Windows_CON~D5387EB9.pdf",
+                                        "______x_C__Windows_CON~D5387EB9.png",
+                                        "______x_C__Windows_CON~D5387EB9_Nachweis.pdf"}));
     EXPECT_EQ(abgeschlossen(9101), 1);
 }
 

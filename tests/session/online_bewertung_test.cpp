@@ -316,14 +316,16 @@ TEST_F(OnlineBewertung, FailuresAtEachCall) {
          "",
          false,
          false},
+        // The valuation was done: a document that did not come keeps no value from the
+        // database.
         {"getPdfNachweisByTolvernSoftwareUid",
          "101",
          {{"getPdfNachweisByTolvernSoftwareUid", refuse}},
          false,
-         "127.0.0.1",
          "",
+         kKeinDokument,
          "UID-741-101",
-         false,
+         true,
          false},
         {"getVornixErgebnisParameter",
          "101",
@@ -334,8 +336,8 @@ TEST_F(OnlineBewertung, FailuresAtEachCall) {
          "UID-741-101",
          false,
          true},
-        {"document folder cannot be written", "101", Json::object(), true,
-         "konnte nicht geschrieben werden", "", "UID-741-101", false, false},
+        {"document folder cannot be written", "101", Json::object(), true, "", kKeinDokument,
+         "UID-741-101", true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

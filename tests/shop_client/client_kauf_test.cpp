@@ -6,6 +6,7 @@
 #include "client_fixture.h"
 #include "common/error.h"
 #include "sent_request.h"
+#include "shop/soap_transport.h"
 
 namespace kva::test {
 namespace {
@@ -156,18 +157,27 @@ TEST(ClientKauf, PurchaseResetsAndCachesExactlyItsReceipts) {
 
 class ClientKaufFault : public testing::TestWithParam<ShopFault> {};
 
-TEST_P(ClientKaufFault, FailedPurchaseBecomesTheOfflineMessage) {
+// The purchase request goes out once, also when the connection it would have reused is closed
+// after the request was read. A refusal of the shop (an error status) is the offline message;
+// an answer that did not arrive readable says that the shop may have booked the purchase.
+TEST_P(ClientKaufFault, FailedPurchaseIsSentOnceAndSaysWhatIsKnown) {
     ShopSimulator sim(withFault(scenarioWithServices(), "dienstleistungenKaufen", GetParam().fault),
                       kShortTimeoutMs);
     auto client = clientWithPicks({"12"});
     shop::dienstleistungWSListe kauf = client->dienstleistungenZuKaufen;
+    const bool abgelehnt = GetParam().kind == "http500" || GetParam().kind == "soapfault";
     try {
         client->dienstleistungenKaufen(kauf);
         FAIL() << "no error";
+    } catch (const shop::KaufAntwortVerloren& e) {
+        EXPECT_FALSE(abgelehnt);
+        EXPECT_STREQ(e.what(), shop::kKaufAntwortVerloren);
     } catch (const KvaError& e) {
+        EXPECT_TRUE(abgelehnt) << e.what();
         EXPECT_STREQ(e.what(), "Der Korvana und das Online-Bewertungs-System sind derzeit offline. "
                                "Bitte versuchen Sie es zu einem späteren Zeitpunkt noch einmal.");
     }
+    EXPECT_EQ(sim.requestsOf("dienstleistungenKaufen").size(), 1u);
     // No reset without a purchase.
     EXPECT_EQ(client->dienstleistungenZuKaufen.size(), 1u);
 }
@@ -245,7 +255,8 @@ struct ReceiptNameCase {
 
 class ClientKaufReceiptName : public testing::TestWithParam<ReceiptNameCase> {};
 
-// Ids from the shop become file names: a hostile one must stay inside the target folder.
+// Ids from the shop become file names: a hostile one must stay inside the target folder, and
+// one whose characters were replaced keeps a fingerprint of the ids.
 TEST_P(ClientKaufReceiptName, ReceiptStaysInTheTargetFolder) {
     const ReceiptNameCase& c = GetParam();
     Json scenario = scenarioWithServices();
@@ -267,11 +278,12 @@ TEST_P(ClientKaufReceiptName, ReceiptStaysInTheTargetFolder) {
 INSTANTIATE_TEST_SUITE_P(
     Names, ClientKaufReceiptName,
     testing::Values(ReceiptNameCase{"Plain", "T17", "Z4", "T17_Z4.pdf"},
-                    ReceiptNameCase{"ParentFolder", "../../evil", "x", "_.._evil_x.pdf"},
+                    ReceiptNameCase{"ParentFolder", "../../evil", "x", "______evil_x~2CD9BC9C.pdf"},
                     ReceiptNameCase{"WindowsPath", "C:\\Windows\\system32\\a", "b",
-                                    "C__Windows_system32_a_b.pdf"},
-                    ReceiptNameCase{"Reserved", "a<b>c:d\"e|f?g*h", "1", "a_b_c_d_e_f_g_h_1.pdf"},
-                    ReceiptNameCase{"ControlCharacters", "T\n1", "Z\t", "T_1_Z_.pdf"}),
+                                    "C__Windows_system32_a_b~E5D2A2B6.pdf"},
+                    ReceiptNameCase{"Reserved", "a<b>c:d\"e|f?g*h", "1",
+                                    "a_b_c_d_e_f_g_h_1~6BAFE90E.pdf"},
+                    ReceiptNameCase{"ControlCharacters", "T\n1", "Z\t", "T_1_Z_~04D24879.pdf"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(ClientKauf, ReceiptFileWithOrWithoutTrailingSeparator) {

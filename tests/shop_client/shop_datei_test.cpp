@@ -44,13 +44,13 @@ protected:
 
 TEST_F(ShopDatei, WritesUnderTheSafeNameAndLeavesNoTemporaryFile) {
     const std::string pfad = speichereShopDatei(folder_.string(), "../T1/Z1.png", {'a', 'b'});
-    EXPECT_EQ(pfad, (folder_ / "_T1_Z1.png").string());
-    EXPECT_EQ(names(), std::vector<std::string>{"_T1_Z1.png"});
+    EXPECT_EQ(pfad, (folder_ / "_T1_Z1~9927858B.png").string());
+    EXPECT_EQ(names(), std::vector<std::string>{"_T1_Z1~9927858B.png"});
     EXPECT_EQ(read(pfad), "ab");
     speichereShopDatei(folder_.string(), "../T1/Z1.png", {'c'}); // replaced
     EXPECT_EQ(read(pfad), "c");
     speichereShopDatei(folder_.string(), "leer.pdf", {}); // an empty document is a file too
-    EXPECT_EQ(names(), (std::vector<std::string>{"_T1_Z1.png", "leer.pdf"}));
+    EXPECT_EQ(names(), (std::vector<std::string>{"_T1_Z1~9927858B.png", "leer.pdf"}));
 }
 
 // Base64 text of a product of size bytes whose every byte tells its place.

@@ -19,13 +19,17 @@
 //   /brokenchunk     a chunked body whose second chunk is no chunk
 //   /drip?ms=<n>     "drip" one byte every n ms
 //   /badlength       a status line and headers of its own whose Content-Length is no number
+//   /hangup?key=<k>  POST: reads the request whole, then closes the connection without an answer
+//   /hangups?key=<k> how many requests /hangup saw with that key
 #include <httplib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -140,6 +144,20 @@ void addOriginRoutes(httplib::Server& server) {
             return;
         }
         response.set_content(body, "text/xml");
+    });
+    static std::mutex hangupMutex;
+    static std::map<std::string, int> hangups;
+    server.Post("/hangup", [](const httplib::Request& request, httplib::Response& response) {
+        {
+            const std::lock_guard<std::mutex> lock(hangupMutex);
+            ++hangups[request.get_param_value("key")];
+        }
+        testservers::dropConnection(request);
+        response.status = 500;
+    });
+    server.Get("/hangups", [](const httplib::Request& request, httplib::Response& response) {
+        const std::lock_guard<std::mutex> lock(hangupMutex);
+        response.set_content(std::to_string(hangups[request.get_param_value("key")]), "text/plain");
     });
     server.Get("/port", [](const httplib::Request& request, httplib::Response& response) {
         response.set_content(std::to_string(request.remote_port), "text/plain");

@@ -159,7 +159,7 @@ public:
           connectTimeout_(std::chrono::milliseconds(std::max(options.connectTimeoutMs, 1))),
           receiveTimeout_(std::chrono::milliseconds(std::max(options.receiveTimeoutMs, 1))),
           deadline_(Clock::now() + std::chrono::milliseconds(std::max(options.totalTimeoutMs, 1))),
-          maxBodyBytes_(options.maxBodyBytes) {
+          maxBodyBytes_(options.maxBodyBytes), idempotent_(request.idempotent) {
         try {
             easy_ = curl_easy_init();
             if (easy_ == nullptr) {
@@ -181,7 +181,21 @@ public:
     CurlResponse(const CurlResponse&) = delete;
     CurlResponse& operator=(const CurlResponse&) = delete;
 
+    // A request that is not idempotent and may have reached the server fails as a lost answer.
     void awaitHeaders() {
+        try {
+            awaitStatusAndHeaders();
+        } catch (const HttpTooLargeError&) {
+            throw;
+        } catch (const KvaError& e) {
+            if (!idempotent_ && mayHaveArrived()) {
+                throw HttpAnswerLostError(e.what());
+            }
+            throw;
+        }
+    }
+
+    void awaitStatusAndHeaders() {
         // The receive time-out starts once the connection stands; until then curl's connect
         // time-out applies (and bounds the wait should the connect time read as zero).
         const Clock::time_point sendStart = Clock::now();
@@ -300,6 +314,13 @@ private:
 
     void configure(const HttpRequest& request, const HttpOptions& options) {
         curl_easy_setopt(easy_, CURLOPT_URL, request.url.c_str());
+        if (!request.idempotent) {
+            // libcurl sends a request again, unasked, when the kept-alive connection it used
+            // turns out dead before an answer came; a connection of its own, closed after the
+            // exchange, never gives it that reason.
+            curl_easy_setopt(easy_, CURLOPT_FRESH_CONNECT, 1L);
+            curl_easy_setopt(easy_, CURLOPT_FORBID_REUSE, 1L);
+        }
         curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorBuffer_);
@@ -376,6 +397,28 @@ private:
                (curl_easy_getinfo(easy_, CURLINFO_PRETRANSFER_TIME_T, &pretransferTime) ==
                     CURLE_OK &&
                 pretransferTime > 0);
+    }
+
+    // Whether the request may have reached the server: the connection stood and no handshake
+    // or connect failure ended the transfer before it was sent.
+    bool mayHaveArrived() const {
+        switch (result_) {
+        case CURLE_COULDNT_RESOLVE_PROXY:
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_CONNECT:
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_ISSUER_ERROR:
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        case CURLE_SSL_INVALIDCERTSTATUS:
+        case CURLE_URL_MALFORMAT:
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            return false;
+        default:
+            return isConnected();
+        }
     }
 
     // Lets curl work until ready() or the end of the transfer; a paused transfer goes on once
@@ -608,6 +651,7 @@ private:
     Clock::duration receiveTimeout_;
     Clock::time_point deadline_;
     std::size_t maxBodyBytes_;
+    bool idempotent_;
     CURL* easy_ = nullptr;
     curl_slist* requestHeaders_ = nullptr;
     bool added_ = false;

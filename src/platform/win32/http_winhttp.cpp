@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -170,8 +171,16 @@ public:
             throw KvaError("Die HTTP-Methode \"" + request.method + "\" wird nicht unterstützt.");
         }
         usesUserProxy_ = options.proxy.empty();
-        session_ = session.session(options.proxy);
-        HINTERNET connection = session.connection(options.proxy, parsed);
+        idempotent_ = request.idempotent;
+        // WinHTTP may send a request again on a new connection when the kept-alive one it took
+        // from its pool turns out closed. A request that must arrive at most once takes no pooled
+        // connection: its own session handle (WinHTTP pools per session) with keep-alive off.
+        if (!idempotent_) {
+            ownSession_ = std::make_unique<WinHttpSession>();
+        }
+        WinHttpSession& used = idempotent_ ? session : *ownSession_;
+        session_ = used.session(options.proxy);
+        HINTERNET connection = used.connection(options.proxy, parsed);
         if (!connection) {
             raiseError(GetLastError());
         }
@@ -351,6 +360,9 @@ private:
         }
         // Redirects are answers like any other; the caller decides.
         DWORD disable = WINHTTP_DISABLE_REDIRECTS;
+        if (!idempotent_) {
+            disable |= WINHTTP_DISABLE_KEEP_ALIVE;
+        }
         WinHttpSetOption(request_.get(), WINHTTP_OPTION_DISABLE_FEATURE, &disable, sizeof disable);
         std::wstring lines;
         for (const auto& [name, value] : request.headers) {
@@ -371,9 +383,19 @@ private:
         const DWORD bodySize = post ? static_cast<DWORD>(request.body.size()) : 0;
         void* body = post && bodySize > 0 ? const_cast<char*>(request.body.data()) : nullptr;
         if (!WinHttpSendRequest(request_.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, body, bodySize,
-                                bodySize, 0) ||
-            !WinHttpReceiveResponse(request_.get(), nullptr)) {
-            raiseError(GetLastError());
+                                bodySize, 0)) {
+            const DWORD code = GetLastError();
+            if (idempotent_ || !mayHaveArrived(code)) {
+                raiseError(code);
+            }
+            raiseAnswerLost(code);
+        }
+        if (!WinHttpReceiveResponse(request_.get(), nullptr)) {
+            const DWORD code = GetLastError();
+            if (idempotent_) {
+                raiseError(code);
+            }
+            raiseAnswerLost(code);
         }
         DWORD code = 0;
         DWORD codeSize = sizeof code;
@@ -441,6 +463,36 @@ private:
                               win32::errorText(code, winHttpModule()));
     }
 
+    // Whether a failed send may still have delivered the request: not when no connection stood.
+    static bool mayHaveArrived(DWORD code) {
+        switch (code) {
+        case ERROR_WINHTTP_NAME_NOT_RESOLVED:
+        case ERROR_WINHTTP_CANNOT_CONNECT:
+        case ERROR_WINHTTP_SECURE_FAILURE:
+        case ERROR_WINHTTP_SECURE_CERT_CN_INVALID:
+        case ERROR_WINHTTP_SECURE_CERT_DATE_INVALID:
+        case ERROR_WINHTTP_SECURE_INVALID_CA:
+        case ERROR_WINHTTP_SECURE_CERT_REV_FAILED:
+        case ERROR_WINHTTP_SECURE_CERT_REVOKED:
+        case ERROR_WINHTTP_SECURE_INVALID_CERT:
+        case ERROR_WINHTTP_SECURE_CERT_WRONG_USAGE:
+        case ERROR_WINHTTP_SECURE_CHANNEL_ERROR:
+        case ERROR_WINHTTP_INVALID_URL:
+        case ERROR_WINHTTP_UNRECOGNIZED_SCHEME:
+            return false;
+        default:
+            return true;
+        }
+    }
+
+    [[noreturn]] void raiseAnswerLost(DWORD code) const {
+        try {
+            raiseError(code);
+        } catch (const KvaError& e) {
+            throw HttpAnswerLostError(e.what());
+        }
+    }
+
     [[noreturn]] void raiseError(DWORD code) const {
         const std::string detail = win32::errorText(code, winHttpModule());
         switch (code) {
@@ -489,6 +541,9 @@ private:
     Clock::time_point deadline_;
     std::size_t maxBodyBytes_;
     bool usesUserProxy_ = false;
+    bool idempotent_ = true;
+    // The handles of a request that is not idempotent; closed after its request handle.
+    std::unique_ptr<WinHttpSession> ownSession_;
     // The session's handle; the response lives inside its session.
     HINTERNET session_ = nullptr;
     InternetHandle request_;

@@ -47,6 +47,8 @@ void HeadlessBrowser::load(const Request& request) {
         http.url = request.url;
         http.headers = request.headers;
         http.body = request.body;
+        // A form post may buy (the online valuation's checkout): it is never sent twice.
+        http.idempotent = request.method != "POST";
         const auto response = platform::httpSend(http, webHttpOptions(""));
         std::string body;
         std::string piece(64 * 1024, '\0');
