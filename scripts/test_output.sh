@@ -4,7 +4,8 @@
 #
 #   run_logged LABEL LOG COMMAND [ARGUMENT...]
 #
-# runs COMMAND with stdout and stderr in LOG and returns its exit code.
+# runs COMMAND with stdout and stderr in LOG and returns its exit code; it works under
+# "set -euo pipefail" as without.
 
 # Longest output printed for one failing test; the rest is in the log.
 KVA_FAILURE_LINES="${KVA_FAILURE_LINES:-120}"
@@ -13,9 +14,9 @@ run_logged() {
     local label="$1" log="$2"
     shift 2
     mkdir -p "$(dirname "$log")"
-    local start=$SECONDS rc
-    "$@" >"$log" 2>&1
-    rc=$?
+    local start=$SECONDS rc=0
+    # Safe under "set -e": the summary is printed before the caller sees the failure.
+    "$@" >"$log" 2>&1 || rc=$?
     local took=$((SECONDS - start)) summary
     summary="$(log_summary "$log")"
     if [ $rc -eq 0 ]; then
@@ -37,15 +38,16 @@ shown_path() {
 
 # "N tests, F failed" from a ctest log, "N passed, F failed" from a Google Test log.
 log_summary() {
-    local log="$1" line
-    line="$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n1)"
+    local log="$1" line text
+    text="$(tr -d '\r' <"$log")" # programs under Wine end their lines with CR LF
+    line="$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' <<<"$text" | tail -n1 || true)"
     if [ -n "$line" ]; then
         sed -E 's/^[0-9]+% tests passed, ([0-9]+) tests? failed out of ([0-9]+).*/\2 tests, \1 failed/' <<<"$line"
         return
     fi
     local passed failed
-    passed="$(sed -nE 's/^\[  PASSED  \] ([0-9]+) tests?\.$/\1/p' "$log" | tail -n1)"
-    failed="$(sed -nE 's/^\[  FAILED  \] ([0-9]+) tests?, listed below:$/\1/p' "$log" | tail -n1)"
+    passed="$(sed -nE 's/^\[  PASSED  \] ([0-9]+) tests?\.$/\1/p' <<<"$text" | tail -n1)"
+    failed="$(sed -nE 's/^\[  FAILED  \] ([0-9]+) tests?, listed below:$/\1/p' <<<"$text" | tail -n1)"
     if [ -n "$passed" ] || [ -n "$failed" ]; then
         echo "${passed:-0} passed, ${failed:-0} failed"
     fi
@@ -71,6 +73,7 @@ print_failures() {
 # ctest with --output-on-failure prints a failed test's output right after its result line.
 ctest_failures() {
     awk -v most="$KVA_FAILURE_LINES" '
+        { sub(/\r$/, "") }
         function flush() {
             if (name != "") {
                 print "FAILED  " name " (" status ")"
@@ -110,17 +113,18 @@ ctest_failures() {
 # without an end line is where the program stopped.
 gtest_failures() {
     awk -v most="$KVA_FAILURE_LINES" '
+        { sub(/\r$/, "") }
         function show(title) {
             print "FAILED  " title
             printf "%s", out
             if (lines > most) print "        ... " (lines - most) " more lines in the log"
         }
         /^\[ RUN      \] / {
-            name = substr($0, 15); out = ""; lines = 0; running = 1; next
+            name = substr($0, 14); out = ""; lines = 0; running = 1; next
         }
         running && /^\[       OK \] / { running = 0; next }
         running && /^\[  FAILED  \] / {
-            running = 0; show(substr($0, 15)); next
+            running = 0; show(substr($0, 14)); next
         }
         running {
             lines++
