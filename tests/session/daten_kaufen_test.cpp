@@ -473,6 +473,47 @@ std::vector<std::string> attributeDerAnfrage(const ShopSimProcess& sim) {
     return paare;
 }
 
+// The range check of the capitalisation rate reads each object type's own inputs: the living
+// area of a condominium only, the commercial share of a mixed-use object only. Every field that
+// the check must not read holds a value that would pass or fail it the other way.
+TEST_F(DatenKaufen, RangeCheckOfTheCapitalisationRateReadsTheObjectTypesOwnInputs) {
+    struct Fall {
+        const char* objektart;
+        const char* wohnflaeche;
+        const char* wohnflaecheGemischt;
+        const char* gewerbeanteil;
+        const char* reinertragsanteil;
+        std::string meldungBeginn; // empty: the check passes
+    };
+    const std::vector<Fall> faelle = {
+        {"ETW", "0", "80", "50", "50", "Die Wohnfläche liegt nicht"},
+        {"ETW", "80", "0", "0", "0", ""},
+        {"MFH", "0", "0", "0", "0", ""},
+        {"GGO", "0", "0", "0", "30", "Der Gewerbeanteil liegt nicht"},
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.objektart + std::string(" ") + fall.wohnflaeche);
+        shop(szenario({{"16", mit(zaehler(24, 1, 0), {{"status", "KEINE_DATEN"}})}}).dump());
+        TKVA_Class& kva = bereit("16", true);
+        kva.OP_S_Objektart = fall.objektart;
+        kva.OP_L_GND = "80";
+        kva.OP_L_RND = "40";
+        kva.OP_L_AnzahlWG = "6";
+        kva.OP_L_Wohnflaeche = fall.wohnflaeche;
+        kva.OP_L_Wohnflaeche_W = fall.wohnflaecheGemischt;
+        kva.OP_L_GAnteil = fall.gewerbeanteil;
+        kva.OP_L_Reinertragsanteilgewerbeprozent = fall.reinertragsanteil;
+        kva.Daten_kaufen(true);
+        if (fall.meldungBeginn.empty()) {
+            EXPECT_EQ(kva.MessageText.find("liegt nicht"), std::string::npos) << kva.MessageText;
+            EXPECT_NE(requests().find("getGekaufteDaten"), std::string::npos);
+        } else {
+            EXPECT_EQ(kva.MessageText.rfind(fall.meldungBeginn, 0), 0u) << kva.MessageText;
+            EXPECT_EQ(requests().find("getGekaufteDaten"), std::string::npos);
+        }
+    }
+}
+
 // Each input of order 6 under its own attribute: the fixture's values differ from each other
 // (year 2001 or 1990, land value 123.45, cost value 356789.13, 10 units, 145 m²).
 TEST_F(DatenKaufen, EveryInputTravelsUnderItsOwnAttribute) {
