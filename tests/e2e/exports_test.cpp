@@ -1,6 +1,10 @@
 // The exports of libkorvana.so called through the host stand-in, as a host calls them.
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+
 #include "host_process.h"
 #include "hostdb/test_database.h"
 
@@ -66,13 +70,28 @@ TEST(FaktorExportTest, ErrorOfTheFlowReachesTheHostAfterCleanUp) {
     }
 }
 
+// The name of the day's log file in the current folder: ".korvana_log_yyyy.MM.dd.nxlog".
+std::string tagesdatei(const HostFolder& folder) {
+    const std::time_t jetzt = std::time(nullptr);
+    std::tm lokal{};
+    localtime_r(&jetzt, &lokal);
+    char datum[16];
+    std::strftime(datum, sizeof datum, "%Y.%m.%d", &lokal);
+    return folder.path() + "/.korvana_log_" + datum + ".nxlog";
+}
+
 TEST(FaktorExportTest, StarteKorvanaLogsIntoTheDailyFileAndCleansUp) {
     HostFolder folder;
+    const std::string vorher = tagesdatei(folder);
     folder.run("StarteKorvana", {{"AppHandle", "1"}});
-    const std::string log = folder.logText();
+    // The call may have run over midnight.
+    const std::string datei = std::filesystem::exists(vorher) ? vorher : tagesdatei(folder);
+    std::ifstream in(datei, std::ios::binary);
+    const std::string log{std::istreambuf_iterator<char>(in), {}};
     for (const char* line :
          {"DBPW: ***", "testlog Nummer: 1", "testlog Nummer: 2", "testlog Nummer: 3"}) {
-        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+        EXPECT_NE(log.find(line), std::string::npos) << line << " in " << datei << "\n"
+                                                     << folder.logText();
     }
 }
 

@@ -257,6 +257,8 @@ TEST_F(FaktorExport, HostBexoGetsTheComparableRentThroughTheOutValuesOnly) {
     EXPECT_EQ(run.output["RP_MaxStd"], -1); // no counters without the shop's offer
     EXPECT_NE(requests().find("isUserValidBexo"), std::string::npos);
     EXPECT_EQ(requests().find("getGekaufteDaten"), std::string::npos);
+    // The log's result line in the host's number format.
+    EXPECT_NE(folder_.logText().find("testlogergebnis: 11,2"), std::string::npos);
 }
 
 TEST_F(FaktorExport, MissingInputsEndWithTheNoticeInABoxAndForTheHost) {

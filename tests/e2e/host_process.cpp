@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -18,6 +19,7 @@ HostFolder::HostFolder() {
              ("kva-e2e-" + std::to_string(seed()) + std::to_string(seed())))
                 .string();
     std::filesystem::create_directories(path_ + "/registry");
+    std::filesystem::create_directories(path_ + "/temp");
 }
 
 HostFolder::~HostFolder() {
@@ -48,17 +50,25 @@ HostRun HostFolder::run(const std::string& exportName,
         argv.push_back("--" + name);
         argv.push_back(value);
     }
+    // The folders of this run only: the terms check keeps its documents under fixed names in
+    // the temporary folder, which parallel runs must not share.
+    const std::vector<std::pair<std::string, std::string>> own = {
+        {"KORVANA_HOST_DIR", path_}, {"KORVANA_REGISTRY_DIR", path_ + "/registry"},
+        {"temp", path_ + "/temp"},   {"TEMP", path_ + "/temp"},
+        {"TMP", path_ + "/temp"},    {"TMPDIR", path_ + "/temp"}};
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string entry = *e;
-        if (entry.rfind("KORVANA_", 0) != 0 && entry.rfind("temp=", 0) != 0) {
+        const bool replaced = std::any_of(own.begin(), own.end(), [&](const auto& variable) {
+            return entry.rfind(variable.first + "=", 0) == 0;
+        });
+        if (!replaced && entry.rfind("KORVANA_", 0) != 0) {
             env.push_back(entry);
         }
     }
-    // The terms check's temporary documents stay in the host's folder too.
-    env.push_back("temp=" + path_);
-    env.push_back("KORVANA_HOST_DIR=" + path_);
-    env.push_back("KORVANA_REGISTRY_DIR=" + path_ + "/registry");
+    for (const auto& [name, value] : own) {
+        env.push_back(name + "=" + value);
+    }
 
     const std::string outPath = path_ + "/stdout.json";
     posix_spawn_file_actions_t actions;

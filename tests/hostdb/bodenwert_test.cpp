@@ -148,7 +148,9 @@ TEST_F(Bodenwert, MissingTinyAndNegativeValuesGiveFalse) {
 }
 
 TEST_F(Bodenwert, BexoTakesTheStandardLandValueOfTheContract) {
-    sql("INSERT INTO UNBEBAURLAND (ID, ID_VERTRAGSDATEN, BRW_WERT) VALUES (1, 1, 2150.5)");
+    // The rows' ids differ from their contracts: row 2 belongs to contract 3, not to contract 2.
+    sql("INSERT INTO UNBEBAURLAND (ID, ID_VERTRAGSDATEN, BRW_WERT) VALUES (41, 1, 2150.5)");
+    sql("INSERT INTO UNBEBAURLAND (ID, ID_VERTRAGSDATEN, BRW_WERT) VALUES (2, 3, 999.5)");
     b.Commit_Updates();
     std::string va, vb;
     EXPECT_TRUE(beide(va, vb, "4"));

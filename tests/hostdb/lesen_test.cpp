@@ -1,6 +1,9 @@
 // Reading routines of both modules against a fresh job database.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "common/error.h"
 #include "db_fixture.h"
 #include "hostdb/dm_datenbank.h"
@@ -302,6 +305,8 @@ TEST_F(Lesen, StoredAnswersOfTheMissingDataDialog) {
     std::string an = "a", au = "b", ob = "c", we = "d", ge = "e";
     EXPECT_FALSE(b.Get_FehlendeDaten(1, 10, 100, 16, an, au, ob, we, ge));
     EXPECT_EQ(an, "a");
+    // Another service's row of the same building keeps its own answers.
+    b.Insert_FehlendeDaten(1, 10, 100, 12, "freistehend", "einfach", "Einfamilienhaus", "1", "5");
     b.Insert_FehlendeDaten(1, 10, 100, 16, "", "mittel", "Mehrfamilienwohnhaus", "6", "");
     b.Insert_FehlendeDaten(1, 10, 100, 16, "", "gehoben", "Mehrfamilienwohnhaus", "", "20");
     EXPECT_TRUE(b.Get_FehlendeDaten(1, 10, 100, 16, an, au, ob, we, ge));
@@ -310,8 +315,11 @@ TEST_F(Lesen, StoredAnswersOfTheMissingDataDialog) {
     EXPECT_EQ(ob, "Mehrfamilienwohnhaus");
     EXPECT_EQ(we, "6"); // the empty second answer kept the first
     EXPECT_EQ(ge, "20");
+    EXPECT_TRUE(b.Get_FehlendeDaten(1, 10, 100, 12, an, au, ob, we, ge));
+    EXPECT_EQ(std::vector<std::string>({an, au, ob, we, ge}),
+              std::vector<std::string>({"freistehend", "einfach", "Einfamilienhaus", "1", "5"}));
     b.Close_Ravix();
-    EXPECT_EQ(asInteger(rows("SELECT COUNT(*) N FROM KORVANA").first("N")), 1);
+    EXPECT_EQ(asInteger(rows("SELECT COUNT(*) N FROM KORVANA").first("N")), 2);
 }
 
 TEST_F(Lesen, StoredAnswersOfBexoCarryYearAndLandValue) {

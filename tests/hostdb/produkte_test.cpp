@@ -121,6 +121,8 @@ protected:
         ::setenv("KORVANA_REGISTRY_DIR", registry_.c_str(), 1);
         sql("INSERT INTO AUFTRAG (ID, AKTENZEICHEN) VALUES (1, 'Akte 12/2019')");
         sql("INSERT INTO AUFTRAG (ID, AKTENZEICHEN) VALUES (2, 'Ä-ö#ü ß.x_9')");
+        // The ends of each allowed range, every allowed umlaut and the characters beside them.
+        sql("INSERT INTO AUFTRAG (ID, AKTENZEICHEN) VALUES (3, 'AZaz09ÖÜäöüÄ@[`{/:~é')");
     }
     void TearDown() override { std::filesystem::remove_all(registry_); }
 
@@ -131,6 +133,8 @@ TEST_F(Ablage, DefaultFolderOfTheHostProduct) {
     EXPECT_EQ(a.getGutachtPfad("1", 18),
               "C:\\Programme (x86)\\Ostavin\\ov_ravix\\Gutacht\\Akte_12_2019");
     EXPECT_EQ(a.getGutachtPfad("2", 4), "C:\\Programme (x86)\\Ostavin\\\\Gutacht\\Ä-ö#ü___x_9");
+    EXPECT_EQ(a.getGutachtPfad("3", 4),
+              "C:\\Programme (x86)\\Ostavin\\\\Gutacht\\AZaz09ÖÜäöüÄ________");
 }
 
 TEST_F(Ablage, RegistryValueWins) {

@@ -86,6 +86,17 @@ TEST(Mappings, ContainsRulesFirstMatchWins) {
         {Mapping_Anbauart, "Reihenendhaus", "REIHEN_ENDHAUS"},
         {Mapping_Anbauart, "Reihenmittelhaus", "REIHEN_MITTELHAUS"},
         {Mapping_Anbauart, "Freistehend", ""},
+        // Texts that contain two rules' words: the earlier rule wins.
+        {Mapping_Objektart_Liegenschaftszinssatz, "Gemischt genutztes Mehrfamilienhaus", "MFH"},
+        {Mapping_Objektart_Liegenschaftszinssatz, "Gemischt genutztes Eigentum", "ETW"},
+        {Mapping_OBS_Objektart, "Einfamilien- oder Zweifamilienwohnhaus", "EINFAMILIEN_WOHNHAUS"},
+        {Mapping_OBS_Objektart, "Zweifamilien- oder Dreifamilienwohnhaus", "ZWEIFAMILIEN_WOHNHAUS"},
+        {Mapping_OBS_Objektart, "Dreifamilienhaus mit Eigentum", "DREIFAMILIEN_WOHNHAUS"},
+        {Mapping_OBS_Objektart, "Eigentumswohnung im Mehrfamilienhaus", "EIGENTUMSWOHNUNG"},
+        {Mapping_OBS_Objektart, "Mehrfamilienhaus, Grundstück unbebaut", "MEHRFAMILIEN_WOHNHAUS"},
+        {Mapping_Anbauart, "freistehendes Doppelhaus", "FREISTEHEND"},
+        {Mapping_Anbauart, "Doppelhaus oder Reihenendhaus", "DOPPELHAUS"},
+        {Mapping_Anbauart, "Reihenendhaus oder Reihenmittelhaus", "REIHEN_ENDHAUS"},
         {Mapping_Ausstattung, "stark gehoben", "STARK_GEHOBEN"},
         {Mapping_Ausstattung, "mittel ", ""}, // equality, not containment
         {Mapping_Geschosslage, "UG", "UNTERGESCHOSS"},
@@ -124,6 +135,14 @@ TEST(CheckEingabebereiche_LZS, RulesInOrderWithInclusiveBounds) {
         {"GGO", 80, 40, 5, 0, 99, nullptr},
         {"", 0, 0, 0, 0, 0, nullptr},
         {"EFH_ZHF", 0, 0, 0, 0, 0, nullptr},
+        // Both bounds of every range belong to it; one step outside is outside.
+        {"MFH", 50, 1, 1, 0, 0, nullptr},
+        {"MFH", 50, 40, 0, 0, 0, "Die Anzahl der Wohneinheiten"},
+        {"ETW", 80, 101, 1, 1, 0, "Die Restnutzungsdauer"},
+        {"ETW", 80, 40, 1, 1, 0, nullptr},
+        {"ETW", 80, 40, 1, 100000, 0, "Die Wohnfläche"},
+        {"GGO", 80, 40, 5, 0, 1, nullptr},
+        {"GGO", 80, 40, 5, 0, 100, "Der Gewerbeanteil", true},
     };
     for (const Case& c : cases) {
         std::string meldung = "unverändert";

@@ -35,6 +35,9 @@ TEST_F(Schreiben, BoughtValuesAreWrittenOnlyWhenTheyChange) {
     EXPECT_FALSE(a.Set_Sachwertfaktor(10, 1.1));
     EXPECT_TRUE(a.Set_Sachwertfaktor(10, 0.95));
     EXPECT_DOUBLE_EQ(zahl("SELECT MARKTANPASSUNG_SW FROM VERFAHREN"), 0.95);
+    // Unchanged means equal: a difference in the third decimal place is written.
+    EXPECT_TRUE(a.Set_Sachwertfaktor(10, 0.951));
+    EXPECT_DOUBLE_EQ(zahl("SELECT MARKTANPASSUNG_SW FROM VERFAHREN"), 0.951);
     EXPECT_FALSE(a.Set_Liegenschaftszinssatz(10, 2.5));
     EXPECT_TRUE(a.Set_Liegenschaftszinssatz(10, 3.25));
     EXPECT_DOUBLE_EQ(zahl("SELECT LIEGENSCHAFTSZINS FROM ERTRAG"), 3.25);
@@ -85,6 +88,9 @@ TEST_F(Schreiben, ObjectIdentifierIsInsertedOnceAndThenUpdated) {
     sql("INSERT INTO KORVANA (ID_AUFTRAG, ID_VERFAHREN, ID_GEBAEUDE, DIENSTLEISTUNG) VALUES (1, "
         "10, 100, 8)");
     EXPECT_EQ(a.Get_UID(10, 100, 1, 8), "-1"); // NULL identifier
+    a.Set_UID("10", "100", "1", "8", "uid-8");
+    EXPECT_EQ(a.Get_UID(10, 100, 1, 8), "uid-8");
+    EXPECT_EQ(a.Get_UID(10, 100, 1, 7), "uid-2"); // the other service's row keeps its own
     EXPECT_THROW(a.Set_UID("zehn", "100", "1", "7", "x"), kva::KvaError);
 }
 

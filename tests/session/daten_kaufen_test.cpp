@@ -2,6 +2,8 @@
 // values, free calls, confirmations and the user declining.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include <nlohmann/json.hpp>
 
 #include "common/text.h"
@@ -472,6 +474,95 @@ TEST_F(DatenKaufen, ReceiptIsOpenedWithTheAssociatedProgram) {
     EXPECT_EQ(shown(),
               std::vector<std::string>{"message Das PDF-Dokument konnte nicht geöffnet werden."});
     EXPECT_EQ(betrachter.geoeffnet().size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// The attributes of the last getGekaufteDaten request, as "name=value" with the simulator's
+// "ID_" prefix of the attribute ids taken off.
+std::vector<std::string> attributeDerAnfrage(const ShopSimProcess& sim) {
+    std::string body;
+    for (const auto& entry : sim.requestList()) {
+        if (entry["operation"] == "getGekaufteDaten") {
+            body = entry["body"].get<std::string>();
+        }
+    }
+    std::vector<std::string> paare;
+    const std::regex paar("<cID>ID_([^<]*)</cID>(?:<cName>[^<]*</cName>)?<cValue>([^<]*)</cValue>");
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), paar);
+         it != std::sregex_iterator(); ++it) {
+        paare.push_back((*it)[1].str() + "=" + (*it)[2].str());
+    }
+    return paare;
+}
+
+// The range check of the capitalisation rate reads each object type's own inputs: the living
+// area of a condominium only, the commercial share of a mixed-use object only. Every field that
+// the check must not read holds a value that would pass or fail it the other way.
+TEST_F(DatenKaufen, RangeCheckOfTheCapitalisationRateReadsTheObjectTypesOwnInputs) {
+    struct Fall {
+        const char* objektart;
+        const char* wohnflaeche;
+        const char* wohnflaecheGemischt;
+        const char* gewerbeanteil;
+        const char* reinertragsanteil;
+        std::string meldungBeginn; // empty: the check passes
+    };
+    const std::vector<Fall> faelle = {
+        {"ETW", "0", "80", "50", "50", "Die Wohnfläche liegt nicht"},
+        {"ETW", "80", "0", "0", "0", ""},
+        {"MFH", "0", "0", "0", "0", ""},
+        {"GGO", "0", "0", "0", "30", "Der Gewerbeanteil liegt nicht"},
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.objektart + std::string(" ") + fall.wohnflaeche);
+        shop(szenario({{"16", mit(zaehler(24, 1, 0), {{"status", "KEINE_DATEN"}})}}).dump());
+        TKVA_Class& kva = bereit("16", true);
+        kva.OP_S_Objektart = fall.objektart;
+        kva.OP_L_GND = "80";
+        kva.OP_L_RND = "40";
+        kva.OP_L_AnzahlWG = "6";
+        kva.OP_L_Wohnflaeche = fall.wohnflaeche;
+        kva.OP_L_Wohnflaeche_W = fall.wohnflaecheGemischt;
+        kva.OP_L_GAnteil = fall.gewerbeanteil;
+        kva.OP_L_Reinertragsanteilgewerbeprozent = fall.reinertragsanteil;
+        kva.Daten_kaufen(true);
+        if (fall.meldungBeginn.empty()) {
+            EXPECT_EQ(kva.MessageText.find("liegt nicht"), std::string::npos) << kva.MessageText;
+            EXPECT_NE(requests().find("getGekaufteDaten"), std::string::npos);
+        } else {
+            EXPECT_EQ(kva.MessageText.rfind(fall.meldungBeginn, 0), 0u) << kva.MessageText;
+            EXPECT_EQ(requests().find("getGekaufteDaten"), std::string::npos);
+        }
+    }
+}
+
+// Each input of order 6 under its own attribute: the fixture's values differ from each other
+// (year 2001 or 1990, land value 123.45, cost value 356789.13, 10 units, 145 m²).
+TEST_F(DatenKaufen, EveryInputTravelsUnderItsOwnAttribute) {
+    const std::vector<std::pair<const char*, std::vector<std::string>>> faelle = {
+        {"10",
+         {"marktanpassungsfaktor_objektart=EFH_ZHF", "marktanpassungsfaktor_sachwert=356789.13",
+          "marktanpassungsfaktor_nhkmodell=M_2010", "marktanpassungsfaktor_nhkmodellversion=1",
+          "marktanpassungsfaktor_bodenrichtwert=123.45",
+          "marktanpassungsfaktor_bauweise=FREISTEHEND"}},
+        {"12", {"vergleichsmiete_ausstattung=EINFACH", "vergleichsmiete_baujahr=2001"}},
+        {"35",
+         {"vergleichspreisetw_bodenwert=123,45",
+          "vergleichspreisetw_sondernutzungsrechtgarten=true", "vergleichspreisetw_aufzug=true",
+          "vergleichspreisetw_baujahr=1990", "vergleichspreisetw_modernisierung=NICHT_MODERNISIERT",
+          "vergleichspreisetw_geschosslage=OBERGESCHOSS_2",
+          "vergleichspreisetw_anzahlwohneinheiten=10", "vergleichspreisetw_ausstattung=MITTEL",
+          "vergleichspreisetw_wohnflaeche=145"}},
+    };
+    for (const auto& [art, attribute] : faelle) {
+        shop(szenario({{art, mit(zaehler(24, 1, 0), {{"status", "KEINE_DATEN"}})}}).dump());
+        TKVA_Class& kva = bereit(art, true);
+        EXPECT_FALSE(kva.Daten_kaufen(true)) << art;
+        EXPECT_EQ(attributeDerAnfrage(*sim_), attribute) << art;
+    }
 }
 
 } // namespace

@@ -2,8 +2,13 @@
 // notices of missing inputs.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <tuple>
+
+#include "dialogs/FehlendeDaten.h"
 #include "faktor_fixture.h"
 #include "hostdb/db_value.h"
+#include "hostdb/mappings.h"
 
 using kva::session::TKVA_Class;
 using kva::ui::ModalResult;
@@ -246,6 +251,46 @@ TEST_F(Eingaben, CondominiumPriceTakesTheDialogsAnswers) {
     EXPECT_EQ(kva.OP_VP_Aufzug, "true");
     EXPECT_EQ(kva.OP_VP_Sondernutzungsrechtgarten, "false");
     EXPECT_EQ(kva.OP_VP_Baujahr, "1995");
+}
+
+// Every entry of the missing-data dialog's lists maps to a shop code of its own: an entry whose
+// text no mapping rule knows would reach the shop empty.
+TEST_F(Eingaben, EveryListEntryOfTheMissingDataDialogHasItsOwnCode) {
+    using Mapping = std::string (*)(const std::string&);
+    namespace db = kva::hostdb;
+    // mode, service, list, mapping, whether each entry has a code of its own
+    const std::vector<std::tuple<int, int, const char*, Mapping, bool>> listen = {
+        {0, 10, "CB_Anbauart", db::Mapping_Anbauart, true},
+        {0, 12, "CB_Ausstattung", db::Mapping_Ausstattung, true},
+        {0, 12, "CB_Objektart", db::Mapping_Objektart, false}, // both are EFH_ZHF
+        {0, 16, "CB_Objektart", db::Mapping_Objektart_Liegenschaftszinssatz, true},
+        {0, 35, "cbb_Geschosslage", db::Mapping_Geschosslage, true},
+        {0, 35, "cbb_Modernisierung", db::Mapping_Modernisierung, true},
+        {20, 100, "CB_Objektart", db::Mapping_OBS_Objektart, true},
+    };
+    for (const auto& [art, dienst, liste, mapping, eigene] : listen) {
+        SCOPED_TRACE(std::to_string(dienst) + " " + liste);
+        std::vector<std::string> eintraege;
+        user([&, name = std::string(liste)](kva::ui::Form& f) {
+            eintraege = f.control(name).items;
+            f.click("CancelBtn");
+        });
+        kva::dialogs::TForm_AuswahlFehlenderDaten dialog;
+        dialog.Art = art;
+        dialog.DL = dienst;
+        dialog.NHKModell = "M_2010";
+        dialog.ShowModal();
+        ASSERT_FALSE(eintraege.empty());
+        std::set<std::string> codes;
+        for (const std::string& eintrag : eintraege) {
+            const std::string code = mapping(eintrag);
+            EXPECT_FALSE(code.empty()) << eintrag;
+            codes.insert(code);
+        }
+        if (eigene) {
+            EXPECT_EQ(codes.size(), eintraege.size());
+        }
+    }
 }
 
 } // namespace

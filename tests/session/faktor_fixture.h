@@ -87,7 +87,8 @@ protected:
     std::string requests() const { return sim_ ? sim_->requests() : std::string(); }
 
     TempFolder registry_{"KORVANA_REGISTRY_DIR"};
-    TempFolder temp_{"temp"}; // the terms check's temporary documents
+    // The terms check keeps its documents under fixed names in the temporary folder: one per test.
+    TempFolder temp_{"temp"};
     TempFolder dokumente_;
     std::unique_ptr<kva::testing::TestDatabase> db_;
     std::unique_ptr<ShopSimProcess> sim_;

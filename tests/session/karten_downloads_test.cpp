@@ -248,15 +248,34 @@ TEST_F(Downloads, CutOffAnswersAlternateBetweenRepeatAndTryAgain) {
     EXPECT_EQ(downloadFenster_, 2);
 }
 
+// Only OK and DATEN_VORHANDEN mean the image is ready; every other status leaves it pending.
 TEST_F(Downloads, ImageNotReadyWritesNothingEvenWithADocument) {
-    Json s = bereit();
-    s["ergebnisse"]["T9_Z9"] = {{"status", "KEINE_DATEN"}, {"png", "B"}, {"report", "PDF"}};
-    auto& kva = verbinde(s);
-    kva.Path_To_Gutachten = ordner();
-    std::filesystem::create_directories(ordner());
-    EXPECT_FALSE(kva.doDownload("802", "T9", "Z9", "25", "1 / 1"));
-    EXPECT_TRUE(dateien(ordner()).empty());
-    EXPECT_TRUE(dokumente().empty());
+    for (const char* status : {"KEINE_DATEN", "IN_BEARBEITUNG", "FEHLER", "BEZAHLT", "STORNIERT"}) {
+        SCOPED_TRACE(status);
+        Json s = bereit();
+        s["ergebnisse"]["T9_Z9"] = {{"status", status}, {"png", "B"}, {"report", "PDF"}};
+        auto& kva = verbinde(s);
+        kva.Path_To_Gutachten = ordner();
+        std::filesystem::create_directories(ordner());
+        EXPECT_FALSE(kva.doDownload("802", "T9", "Z9", "25", "1 / 1"));
+        EXPECT_TRUE(dateien(ordner()).empty());
+        EXPECT_TRUE(dokumente().empty());
+    }
+}
+
+// A product is finished only with its receipt: without one it stays pending for the next check.
+TEST_F(Downloads, ReadyProductWithoutReceiptStaysOpen) {
+    for (const Json& nachweis : {Json(""), Json(nullptr)}) {
+        SCOPED_TRACE(nachweis.dump());
+        Json s = bereit();
+        s["pdfNachweis"] = {{"T10_Z11", nachweis}};
+        auto& kva = verbinde(s);
+        kva.Path_To_Gutachten = ordner();
+        std::filesystem::create_directories(ordner());
+        EXPECT_FALSE(kva.doDownload("802", "T10", "Z11", "25", "1 / 1"));
+        EXPECT_EQ(abgeschlossen(9001), 0);
+        EXPECT_TRUE(dokumente().empty());
+    }
 }
 
 // An answer cut below its XML (fewer bytes than announced, a reset, a broken chunk) counts as a

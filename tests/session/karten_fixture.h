@@ -170,7 +170,8 @@ protected:
     static constexpr const char* kDateiablage = "Software\\Ostavin\\Ravix2000\\Dateiablage";
 
     TempFolder registry_{"KORVANA_REGISTRY_DIR"};
-    TempFolder temp_{"temp"}; // the terms check's temporary documents
+    // The terms check keeps its documents under fixed names in the temporary folder: one per test.
+    TempFolder temp_{"temp"};
     TempFolder berichte_;
     TestDatabase db_{Seed::Ravix};
     std::unique_ptr<ShopSimProcess> sim_;

@@ -36,10 +36,11 @@ public:
     PdfBetrachter(const PdfBetrachter&) = delete;
     PdfBetrachter& operator=(const PdfBetrachter&) = delete;
 
-    // Every argument the viewer received, one per start and argument; waits briefly for a
-    // viewer that is still starting when one is expected.
+    // Every argument the viewer received, one per start and argument. The library starts the
+    // viewer without waiting for it: when one is expected, this waits (up to 30 s, a loaded
+    // machine may take that long) until its lines are written whole.
     std::vector<std::string> geoeffnet(bool erwartet = true) const {
-        for (int i = 0; erwartet && i < 200 && !std::filesystem::exists(protokoll()); ++i) {
+        for (int i = 0; erwartet && i < 3000 && !protokollGeschrieben(); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         std::vector<std::string> zeilen;
@@ -52,6 +53,11 @@ public:
 
 private:
     std::string protokoll() const { return folder_.str() + "/geoeffnet.txt"; }
+    bool protokollGeschrieben() const {
+        std::ifstream in(protokoll(), std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(in), {}};
+        return !text.empty() && text.back() == '\n';
+    }
     static void skript(const std::string& pfad, const std::string& inhalt) {
         std::ofstream(pfad) << "#!/bin/sh\n" << inhalt;
         std::filesystem::permissions(pfad, std::filesystem::perms::owner_all);

@@ -61,6 +61,9 @@ public:
         }
     }
     ~ShopSimProcess() {
+        if (pid_ == 0) {
+            return;
+        }
         kill(pid_, SIGTERM);
         int status = 0;
         waitpid(pid_, &status, 0);
@@ -100,15 +103,25 @@ public:
     }
 
 private:
-    std::string awaitPort(const std::string& portFile) const {
+    // The simulator writes its port once it listens; a loaded machine may take seconds for
+    // that, so the wait ends early only when the simulator has ended.
+    std::string awaitPort(const std::string& portFile) {
         std::string port;
-        for (int i = 0; i < 100 && port.empty(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        for (int i = 0; i < 1200 && port.empty(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
             std::ifstream in(portFile);
             std::getline(in, port);
+            if (port.empty() && waitpid(pid_, nullptr, WNOHANG) == pid_) {
+                pid_ = 0;
+                throw std::runtime_error("korvana-shop-sim ended before it reported its port");
+            }
         }
         if (port.empty()) {
-            throw std::runtime_error("korvana-shop-sim did not report its port");
+            // Thrown from the constructor: no destructor ends the simulator.
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+            pid_ = 0;
+            throw std::runtime_error("korvana-shop-sim did not report its port within 30 s");
         }
         return port;
     }

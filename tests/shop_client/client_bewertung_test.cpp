@@ -1,5 +1,7 @@
 // The online valuation and host Bexo's comparable rent through the shop client.
 #include <filesystem>
+#include <tuple>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -40,7 +42,18 @@ TEST(ClientBewertung, EmptyIdsSendNothingAndFailTheRecord) {
         client->GetVornixErgebnisParameter("", shop::vornixParameterName::PARAMETER_UNDEFINIERT)
             ->statusValue,
         status::FEHLER);
-    EXPECT_EQ(client->GetVergleichsmieteBexo("1975", "", "300")->statusValue, status::FEHLER);
+    // Each required argument on its own.
+    for (const auto& [baujahr, ausstattung, bodenwert] :
+         {std::tuple{"", "2", "300"}, std::tuple{"1975", "", "300"}, std::tuple{"1975", "2", ""}}) {
+        EXPECT_EQ(client->GetVergleichsmieteBexo(baujahr, ausstattung, bodenwert)->statusValue,
+                  status::FEHLER)
+            << baujahr << "|" << ausstattung << "|" << bodenwert;
+    }
+    for (const auto& [datei, uid] : {std::pair{"", "U"}, std::pair{"U.pdf", ""}}) {
+        EXPECT_EQ(client->SpeicherPDFBewertungVNX(sim.folder(), datei, uid)->stringValue,
+                  shop::kKeinePdfDatei)
+            << datei << "|" << uid;
+    }
     EXPECT_EQ(sim.requests().size(), 0u);
 }
 

@@ -44,6 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"COM\u00B2 .pdf", "_COM\u00B2 .pdf"}, NameCase{"COM\u00B4.pdf", "COM\u00B4.pdf"},
         NameCase{"CONIN$.pdf", "_CONIN$.pdf"}, NameCase{"conout$", "_conout$"},
         NameCase{"CONIN.pdf", "CONIN.pdf"}, NameCase{"nul .txt", "_nul .txt"},
+        NameCase{"Aux.pdf", "_Aux.pdf"}, NameCase{"prn", "_prn"},
         NameCase{"Müller_ä.pdf", "Müller_ä.pdf"},
         // Characters the job database (Windows-1252) cannot hold are replaced as well, so that
         // the registered path names the file; € and ß it holds.

@@ -61,14 +61,23 @@ ShopSimulator::ShopSimulator(const Json& scenario, int receiveTimeoutMs,
     if (failed) {
         throw std::runtime_error("cannot start " + sim);
     }
-    for (int i = 0; i < 100 && port_ == 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // A loaded machine may take seconds to start it; the wait ends early if it ended.
+    bool ended = false;
+    for (int i = 0; i < 1200 && port_ == 0 && !ended; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
         const std::string text = readFile(portFile);
         if (!text.empty() && text.back() == '\n') {
             port_ = std::stoi(text);
+        } else {
+            ended = waitpid(pid_, nullptr, WNOHANG) == pid_;
         }
     }
     if (port_ == 0) {
+        if (!ended) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+        fs::remove_all(folder_);
         throw std::runtime_error("the shop simulator did not start");
     }
     writeFile(folder_ + "/kva_config.ini", "[kva_url]\nUrl=" + baseUrl() +

@@ -2,7 +2,10 @@
 # Usage: tests/wine/run_tests.sh <win-build-dir>
 # Runs the Windows test programs of a mingw build under Wine (German locale, own Xvfb), checks
 # the export table of korvana.dll, and exits non-zero when anything fails. The Wine prefix and
-# the German locale data are created once inside the build folder.
+# the German locale data are created once inside the build folder. Each program's whole output
+# goes to <win-build-dir>/logs/; the terminal gets one line per program and the failing tests
+# with their output. A new block runs a test program with run_program, any other command with
+# run_logged LABEL LOG COMMAND... || failures+=(LABEL) (scripts/test_output.sh).
 set -u
 if [ $# -ne 1 ] || [ ! -d "$1" ]; then
     echo "usage: $0 <win-build-dir>" >&2
@@ -13,7 +16,12 @@ root="$(cd "$here/../.." && pwd)"
 build="$(cd "$1" && pwd)"
 bin="$build/bin"
 per_program_seconds="${KVA_WINE_TIMEOUT:-120}"
+logs="$build/logs"
 failures=()
+# shellcheck source=scripts/test_output.sh
+source "$root/scripts/test_output.sh"
+rm -rf "$logs"
+mkdir -p "$logs"
 
 fail() {
     echo "FAILED: $*" >&2
@@ -95,6 +103,7 @@ declare -A byte_counts=(
     [StarteKorvana_ablaufKaufeKartenprodukte]=32 [StarteKorvana_ablaufDownloadRechnungen]=32
     [StarteKorvana_checkForDownloads]=36 [StarteKorvana_Downloadwiederholen]=36
 )
+failures_before_exports=${#failures[@]}
 expected_names="$(printf '%s\n' "${!byte_counts[@]}" | sort)"
 exported_names="$(i686-w64-mingw32-objdump -p "$bin/korvana.dll" |
     sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' | sed -n 's/^\s*\[ *[0-9]*\] //p' | sort)"
@@ -109,17 +118,25 @@ for name in "${!byte_counts[@]}"; do
     fi
 done
 
-# --- Test programs.
+if [ ${#failures[@]} -eq "$failures_before_exports" ]; then
+    echo "ok      export table of korvana.dll: ${#byte_counts[@]} names with their byte counts"
+fi
+
+# --- Test programs: run_program PROGRAM [WRAPPER...], its log named after it and
+# KVA_SCREENSHOT_SUFFIX.
 run_program() {
     local program="$1"
     shift
+    local name
+    name="$(basename "$program")"
     if [ ! -f "$program" ]; then
-        fail "$(basename "$program") was not built"
+        fail "$name was not built"
         return
     fi
-    echo "=== $(basename "$program")"
-    if ! timeout --kill-after=10 "$per_program_seconds" "$@" wine "$program" --gtest_color=no; then
-        fail "$(basename "$program")"
+    if ! run_logged "$name${KVA_EXPECT_DPI:+ at $KVA_EXPECT_DPI dpi}" \
+        "$logs/${name%.exe}${KVA_SCREENSHOT_SUFFIX:-}.log" \
+        timeout --kill-after=10 "$per_program_seconds" "$@" wine "$program" --gtest_color=no; then
+        failures+=("$name${KVA_EXPECT_DPI:+ at $KVA_EXPECT_DPI dpi}")
     fi
 }
 
@@ -141,7 +158,6 @@ set_dpi() {
 }
 for dpi in 120 144; do
     set_dpi "$dpi"
-    echo "=== at $dpi dpi"
     for program in wine_dialog_tests wine_port_tests; do
         KVA_EXPECT_DPI="$dpi" KVA_SCREENSHOT_SUFFIX="_${dpi}dpi" \
             run_program "$build/tests/wine/$program.exe"
@@ -158,11 +174,12 @@ run_standin() {
     local output rc
     output="$(cd "$standin_dir" && timeout 60 wine "$bin/korvana-host.exe" "$@" 2>&1)"
     rc=$?
-    echo "=== korvana-host.exe $* (exit code $rc)"
     if [ "$rc" -ne "$expected_rc" ] || ! grep -qF -- "$expected_text" <<<"$output" ||
         ! grep -qF '"boundaryFaults": []' <<<"$output"; then
-        echo "$output" >&2
-        fail "korvana-host.exe $*"
+        echo "$output" | sed 's/^/        /' >&2
+        fail "korvana-host.exe $* (exit code $rc)"
+    else
+        echo "ok      korvana-host.exe $* (exit code $rc)"
     fi
 }
 run_standin 0 '"result": false' StarteKorvana --AppHandle 0 --SV_Art 12

@@ -8,6 +8,7 @@
 // --port-file, written to FILE. With a certificate the web pages are also served over https on
 // a second port, printed as "TLSPORT <n>". See README.md for the scenario format.
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -216,7 +217,11 @@ int bindLoopback(httplib::Server& server, int port) {
 void announcePort(const char* label, int port, const std::string& portFile) {
     std::cout << label << ' ' << port << std::endl;
     if (!portFile.empty()) {
-        std::ofstream(portFile) << port << '\n';
+        // Written beside and renamed: a reader never sees a half-written number.
+        const std::string part = portFile + ".part";
+        std::ofstream(part) << port << '\n';
+        std::error_code ignored;
+        std::filesystem::rename(part, portFile, ignored);
     }
 }
 
