@@ -399,13 +399,9 @@ private:
                 pretransferTime > 0);
     }
 
-    // Whether the request may have reached the server: the connection stood and no handshake
-    // or connect failure ended the transfer before it was sent.
-    bool mayHaveArrived() const {
-        switch (result_) {
-        case CURLE_COULDNT_RESOLVE_PROXY:
-        case CURLE_COULDNT_RESOLVE_HOST:
-        case CURLE_COULDNT_CONNECT:
+    // The failures of the TLS handshake: the connection never carried the request.
+    static bool isSecureSetupFailure(CURLcode code) {
+        switch (code) {
         case CURLE_SSL_CONNECT_ERROR:
         case CURLE_PEER_FAILED_VERIFICATION:
         case CURLE_SSL_CACERT_BADFILE:
@@ -413,6 +409,22 @@ private:
         case CURLE_SSL_ISSUER_ERROR:
         case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
         case CURLE_SSL_INVALIDCERTSTATUS:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    // Whether the request may have reached the server: the connection stood and no handshake
+    // or connect failure ended the transfer before it was sent.
+    bool mayHaveArrived() const {
+        if (isSecureSetupFailure(result_)) {
+            return false;
+        }
+        switch (result_) {
+        case CURLE_COULDNT_RESOLVE_PROXY:
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_CONNECT:
         case CURLE_URL_MALFORMAT:
         case CURLE_UNSUPPORTED_PROTOCOL:
             return false;
@@ -487,6 +499,10 @@ private:
         }
         const std::string detail =
             errorBuffer_[0] != '\0' ? std::string(errorBuffer_) : curl_easy_strerror(result_);
+        if (isSecureSetupFailure(result_)) {
+            throw KvaError("Die sichere Verbindung zu " + target_ +
+                           " konnte nicht hergestellt werden: " + detail);
+        }
         switch (result_) {
         case CURLE_OPERATION_TIMEDOUT:
             throw KvaError(kTimeoutText);
@@ -502,15 +518,6 @@ private:
                                " nicht möglich: " + detail);
             }
             throw KvaError("Verbindung zu " + target_ + " nicht möglich: " + detail);
-        case CURLE_SSL_CONNECT_ERROR:
-        case CURLE_PEER_FAILED_VERIFICATION:
-        case CURLE_SSL_CACERT_BADFILE:
-        case CURLE_SSL_CERTPROBLEM:
-        case CURLE_SSL_ISSUER_ERROR:
-        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
-        case CURLE_SSL_INVALIDCERTSTATUS:
-            throw KvaError("Die sichere Verbindung zu " + target_ +
-                           " konnte nicht hergestellt werden: " + detail);
         case CURLE_PARTIAL_FILE:
             throw KvaError("Die Antwort von " + target_ + " wurde vorzeitig beendet: " + detail);
         case CURLE_WEIRD_SERVER_REPLY:

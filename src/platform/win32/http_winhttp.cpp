@@ -463,11 +463,9 @@ private:
                               win32::errorText(code, winHttpModule()));
     }
 
-    // Whether a failed send may still have delivered the request: not when no connection stood.
-    static bool mayHaveArrived(DWORD code) {
+    // The failures of the TLS handshake: the connection never carried the request.
+    static bool isSecureSetupFailure(DWORD code) {
         switch (code) {
-        case ERROR_WINHTTP_NAME_NOT_RESOLVED:
-        case ERROR_WINHTTP_CANNOT_CONNECT:
         case ERROR_WINHTTP_SECURE_FAILURE:
         case ERROR_WINHTTP_SECURE_CERT_CN_INVALID:
         case ERROR_WINHTTP_SECURE_CERT_DATE_INVALID:
@@ -477,6 +475,20 @@ private:
         case ERROR_WINHTTP_SECURE_INVALID_CERT:
         case ERROR_WINHTTP_SECURE_CERT_WRONG_USAGE:
         case ERROR_WINHTTP_SECURE_CHANNEL_ERROR:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    // Whether a failed send may still have delivered the request: not when no connection stood.
+    static bool mayHaveArrived(DWORD code) {
+        if (isSecureSetupFailure(code)) {
+            return false;
+        }
+        switch (code) {
+        case ERROR_WINHTTP_NAME_NOT_RESOLVED:
+        case ERROR_WINHTTP_CANNOT_CONNECT:
         case ERROR_WINHTTP_INVALID_URL:
         case ERROR_WINHTTP_UNRECOGNIZED_SCHEME:
             return false;
@@ -495,6 +507,10 @@ private:
 
     [[noreturn]] void raiseError(DWORD code) const {
         const std::string detail = win32::errorText(code, winHttpModule());
+        if (isSecureSetupFailure(code)) {
+            throw KvaError("Die sichere Verbindung zu " + target_ +
+                           " konnte nicht hergestellt werden: " + detail);
+        }
         switch (code) {
         case ERROR_WINHTTP_TIMEOUT:
         case WSAETIMEDOUT: // what Wine reports for a stalled receive
@@ -510,17 +526,6 @@ private:
                                " nicht möglich: " + detail);
             }
             throw KvaError("Verbindung zu " + target_ + " nicht möglich: " + detail);
-        case ERROR_WINHTTP_SECURE_FAILURE:
-        case ERROR_WINHTTP_SECURE_CERT_CN_INVALID:
-        case ERROR_WINHTTP_SECURE_CERT_DATE_INVALID:
-        case ERROR_WINHTTP_SECURE_INVALID_CA:
-        case ERROR_WINHTTP_SECURE_CERT_REV_FAILED:
-        case ERROR_WINHTTP_SECURE_CERT_REVOKED:
-        case ERROR_WINHTTP_SECURE_INVALID_CERT:
-        case ERROR_WINHTTP_SECURE_CERT_WRONG_USAGE:
-        case ERROR_WINHTTP_SECURE_CHANNEL_ERROR:
-            throw KvaError("Die sichere Verbindung zu " + target_ +
-                           " konnte nicht hergestellt werden: " + detail);
         case ERROR_WINHTTP_INVALID_SERVER_RESPONSE:
             throw KvaError("Die Antwort von " + target_ + " ist beschädigt: " + detail);
         case ERROR_WINHTTP_CONNECTION_ERROR:
