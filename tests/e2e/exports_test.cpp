@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "host_process.h"
+#include "hostdb/fb_client.h"
 #include "hostdb/test_database.h"
 
 namespace {
@@ -148,6 +149,43 @@ TEST(KartenExportTest, FailedLoginIsShownInAnErrorBoxUnlessMessagesAreOff) {
         EXPECT_EQ(text.rfind("Folgender Fehler ist aufgetreten: \r\n", 0), 0u) << text;
         if (std::string(fall.exportName) == "StarteKorvana_getVorschaubild") {
             EXPECT_EQ(run.output["Vorschaubild"]["length"], 3);
+        }
+    }
+}
+
+// Without a working Firebird client the user is told in German which client library was not
+// loaded, and the export reports its failure.
+TEST(KartenExportTest, MissingOrDamagedDatabaseClientIsShownInGerman) {
+    const kva::testing::TestDatabase db(kva::testing::Seed::Ravix);
+    const std::string library =
+        runsUnderWine() ? "fbclient.dll" : kva::hostdb::FbClient::libraryNames().front();
+    for (const ClientLibrary client : {ClientLibrary::Missing, ClientLibrary::Damaged}) {
+        if (client == ClientLibrary::Missing && !runsUnderWine()) {
+            continue; // Linux has its client installed
+        }
+        for (const char* exportName :
+             {"StarteKorvana_ablaufGeocoding", "StarteKorvana_ablaufDownloadRechnungen"}) {
+            const std::string name =
+                std::string(exportName) + (client == ClientLibrary::Missing ? " fehlt" : " kaputt");
+            HostFolder folder(client);
+            const HostRun run = folder.run(exportName, {{"AppHandle", "1"},
+                                                        {"Datenbank", db.path()},
+                                                        {"DBUser", "SYSDBA"},
+                                                        {"DBPasswort", "masterkey"},
+                                                        {"Benutzer", "anna@example.de"},
+                                                        {"Passwort", "x"},
+                                                        {"IDAuftrag", "802"}});
+            expectCleanBoundary(run);
+            EXPECT_EQ(run.exitCode, 0) << name;
+            EXPECT_EQ(run.output["result"], false) << name;
+            const nlohmann::json& shown = run.output["shown"];
+            ASSERT_EQ(shown.size(), 1u) << name << shown.dump();
+            const std::string text = shown[0].value("text", "");
+            EXPECT_TRUE(text.starts_with("Folgender Fehler ist aufgetreten: \r\n")) << text;
+            EXPECT_NE(text.find(library), std::string::npos) << text;
+            EXPECT_TRUE(text.find("Bibliothek") != std::string::npos ||
+                        text.find("Datenbank") != std::string::npos)
+                << text;
         }
     }
 }
