@@ -52,6 +52,12 @@ Json szenario() {
               {"T1_Z1", {{"status", "OK"}, {"png", "PNG-K"}, {"report", "PDF-K"}}}}}};
 }
 
+// Under Wine the map window's pages are not rendered (no Gecko), and its windows are real
+// windows nobody clicks.
+constexpr const char* kKartenfensterUnterWine =
+    "the map window's pages need a browser that renders (no Gecko), and only message boxes are "
+    "answered there";
+
 const TestCa& testCa() {
     static const TestCa ca;
     return ca;
@@ -156,6 +162,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Vorschaubild,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(KartenExport, GeocodingStoresTheNewAddress) {
+    KVA_SKIP_UNDER_WINE(kKartenfensterUnterWine);
     start(szenario());
     const HostRun run = folder_.run("StarteKorvana_ablaufGeocoding",
                                     aufruf("802", "TKVA_Form_Main click Button_OK1\n", false));
@@ -168,6 +175,7 @@ TEST_F(KartenExport, GeocodingStoresTheNewAddress) {
 }
 
 TEST_F(KartenExport, GeocodingErrorIsShownWithItsCode) {
+    KVA_SKIP_UNDER_WINE(kKartenfensterUnterWine);
     Json s = szenario();
     s["geocodingResult"] = nullptr;
     start(s);
@@ -178,6 +186,7 @@ TEST_F(KartenExport, GeocodingErrorIsShownWithItsCode) {
 }
 
 TEST_F(KartenExport, MapProductPurchaseBuysAndDownloads) {
+    KVA_SKIP_UNDER_WINE(kKartenfensterUnterWine);
     start(szenario());
     const HostRun run = folder_.run("StarteKorvana_ablaufKaufeKartenprodukte",
                                     aufruf("802", "TFormAGB click BitBtn_Ja\n"
@@ -195,6 +204,7 @@ TEST_F(KartenExport, MapProductPurchaseBuysAndDownloads) {
 }
 
 TEST_F(KartenExport, NoMapProductIsShownWithCode70) {
+    KVA_SKIP_UNDER_WINE(kKartenfensterUnterWine);
     Json s = szenario();
     s["dienstleistungenFuerStandort"]["*"][0]["status"] = "FEHLER";
     start(s);
@@ -207,6 +217,7 @@ TEST_F(KartenExport, NoMapProductIsShownWithCode70) {
 }
 
 TEST_F(KartenExport, DownloadCheckAndRedownloadReturnFalseAfterTheirWork) {
+    KVA_SKIP_UNDER_WINE(kKartenfensterUnterWine);
     start(szenario());
     Args args = aufruf("802", "message Yes\nTKVA_Form_Download click Button_OK1\n");
     args.push_back({"Messagezeigen", "true"});
@@ -227,6 +238,7 @@ TEST_F(KartenExport, DownloadCheckAndRedownloadReturnFalseAfterTheirWork) {
 }
 
 TEST_F(KartenExport, ReceiptsOfTheOrder) {
+    KVA_SKIP_UNDER_WINE(kKartenfensterUnterWine);
     start(szenario());
     const HostRun run = folder_.run("StarteKorvana_ablaufDownloadRechnungen",
                                     aufruf("802", "TKVA_Form_Main click btnStartDownload\n"));

@@ -168,12 +168,22 @@ void MessageBoxUser::answer(void* box) {
 }
 
 void MessageBoxUser::noteWindow(void* window) {
-    const std::string caption = textOf(static_cast<HWND>(window));
+    const HWND shown = static_cast<HWND>(window);
+    const std::string caption = textOf(shown);
     if (caption.empty()) {
         return;
     }
-    std::lock_guard lock(mutex_);
-    shown_.push_back({{"kind", "window"}, {"text", caption}});
+    // A form the user can close (a modal one) gets the unasked answer, Cancel, as with its close
+    // box; the library's other windows (the wait window) close themselves.
+    const bool closable =
+        classOf(shown) == "KorvanaForm" && (GetWindowLongPtrW(shown, GWL_STYLE) & WS_SYSMENU) != 0;
+    {
+        std::lock_guard lock(mutex_);
+        shown_.push_back({{"kind", closable ? "form" : "window"}, {"text", caption}});
+    }
+    if (closable) {
+        PostMessageW(shown, WM_CLOSE, 0, 0);
+    }
 }
 
 } // namespace korvana_host

@@ -2,7 +2,8 @@
 // The user in front of the Windows library's message boxes: a thread of the stand-in that
 // answers every message box of the process, from the "message" lines of an answers file or with
 // the unasked answer (OK for one button, No for a question, Cancel where the box offers it), and
-// notes what each box and window showed. Forms are real windows nobody clicks here.
+// notes what each box and window showed. Nobody clicks inside the forms: a form the user could
+// close is closed unasked (Cancel), as the headless user does when its answers run out.
 #include <atomic>
 #include <deque>
 #include <mutex>
@@ -23,7 +24,7 @@ public:
     MessageBoxUser& operator=(const MessageBoxUser&) = delete;
 
     // Stops watching and returns what was shown, in order: message boxes with caption, text and
-    // the answer given; other windows of the library with their caption.
+    // the answer given; forms ("form") and other windows ("window") with their caption.
     nlohmann::json stop();
 
 private:
