@@ -352,10 +352,6 @@ TEST_F(FaktorExport, OfflineShopAtEveryCallOfTheFlow) {
     }
 }
 
-// Under Wine the windows of a purchase are real windows nobody clicks.
-constexpr const char* kFensterUnterWine =
-    "the purchase's windows are real windows, and only message boxes are answered there";
-
 const std::string kDank12 =
     "Vielen Dank für den Kauf!\r\nDie gekaufte Vergleichsmiete wurde ins Eingabefeld "
     "übertragen.\r\nDen Transaktionsnachweis finden Sie im Dokumentenmanager unter "
@@ -376,7 +372,6 @@ Json kaufSzenario(const char* art, const char* ergebnis, const Json& kauf = Json
 // The comparable rent bought through StarteKorvana: asked for the fittings, confirmed in its
 // window, written into the host's field, the receipt stored, registered and opened.
 TEST_F(FaktorExport, ComparableRentIsBoughtWrittenAndItsReceiptStoredRegisteredAndOpened) {
-    KVA_SKIP_UNDER_WINE(kFensterUnterWine);
     for (const bool ueberschreiben : {true, false}) {
         const PdfBetrachter betrachter;
         startMitAGB(kaufSzenario("12", "8.75"));
@@ -408,15 +403,14 @@ TEST_F(FaktorExport, ComparableRentIsBoughtWrittenAndItsReceiptStoredRegisteredA
                          ueberschreiben ? 8.75 : 8.1);
         const std::string nachweis = akte() + "/T1_Z1.pdf";
         EXPECT_TRUE(std::filesystem::exists(nachweis));
-        EXPECT_EQ(dokumente(),
-                  std::vector<std::string>{nachweis + "|Korvana Vergleichsmiete|Korvana|6|6|8|"});
+        EXPECT_EQ(dokumente(), std::vector<std::string>{hostPath(nachweis) +
+                                                        "|Korvana Vergleichsmiete|Korvana|6|6|8|"});
         EXPECT_EQ(betrachter.geoeffnet(), std::vector<std::string>{nachweis});
         EXPECT_NE(requests().find("vergleichsmiete_ausstattung"), std::string::npos);
     }
 }
 
 TEST_F(FaktorExport, EveryFactorIsWrittenWhereTheHostReadsIt) {
-    KVA_SKIP_UNDER_WINE(kFensterUnterWine);
     struct Fall {
         const char* art;
         std::vector<std::string> ids; // module, order, procedure, building
@@ -483,7 +477,6 @@ TEST_F(FaktorExport, EveryFactorIsWrittenWhereTheHostReadsIt) {
 }
 
 TEST_F(FaktorExport, HostBexoBuysNothingAndWritesNothing) {
-    KVA_SKIP_UNDER_WINE(kFensterUnterWine);
     const PdfBetrachter betrachter;
     Json s = szenario();
     s["users"][0]["bexo"] = true;
@@ -502,7 +495,6 @@ TEST_F(FaktorExport, HostBexoBuysNothingAndWritesNothing) {
 }
 
 TEST_F(FaktorExport, UserDecliningBuysAndWritesNothing) {
-    KVA_SKIP_UNDER_WINE(kFensterUnterWine);
     struct Fall {
         const char* art;
         std::string antworten;
@@ -536,7 +528,6 @@ TEST_F(FaktorExport, UserDecliningBuysAndWritesNothing) {
 // Names and folders the receipt must not escape: the shop's ids become one harmless file name
 // inside the document folder, and the viewer receives it as one argument.
 TEST_F(FaktorExport, ReceiptNameFromTheShopStaysInsideTheFolderAndReachesTheViewerWhole) {
-    KVA_SKIP_UNDER_WINE(kFensterUnterWine);
     const std::vector<Json> angriffe = {
         {{"transaktionsCode", "..\\..\\..\\Windows"}, {"idZugriffsLog", "..\\win.ini"}},
         {{"transaktionsCode", "../../../etc/x"}, {"idZugriffsLog", "y"}},
@@ -562,12 +553,12 @@ TEST_F(FaktorExport, ReceiptNameFromTheShopStaysInsideTheFolderAndReachesTheView
         EXPECT_FALSE(std::filesystem::exists(folder_.path() + "/boese"));
         const auto eintraege = dokumente();
         ASSERT_EQ(eintraege.size(), 1u);
-        EXPECT_EQ(eintraege.front().substr(0, dateien.front().size()), dateien.front());
+        EXPECT_TRUE(eintraege.front().starts_with(hostPath(dateien.front()) + "|"))
+            << eintraege.front();
     }
 }
 
 TEST_F(FaktorExport, UnwritableDocumentFolderLeavesTheValueButNoReceipt) {
-    KVA_SKIP_UNDER_WINE(kFensterUnterWine);
     const PdfBetrachter betrachter;
     startMitAGB(kaufSzenario("10", "1.05"));
     folder_.writeFile("datei", "");
@@ -588,7 +579,6 @@ TEST_F(FaktorExport, UnwritableDocumentFolderLeavesTheValueButNoReceipt) {
 // The purchase itself or the receipt fails at the shop: an error for the host or a value without
 // receipt, never a half-written job.
 TEST_F(FaktorExport, OfflineShopDuringThePurchaseAndTheReceipt) {
-    KVA_SKIP_UNDER_WINE(kFensterUnterWine);
     for (const char* operation : {"dienstleistungenKaufen", "getPdfNachweis"}) {
         for (const char* fehler : {"refuse", "http500", "soapfault", "truncated", "garbage"}) {
             const std::string name = std::string(operation) + " " + fehler;

@@ -65,7 +65,95 @@ int awaitExit(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Starts the program in a group of its own (so that a run past its time limit ends with
+// everything it started), its output into outPath.
+pid_t start(std::vector<std::string> argv, std::vector<std::string> env, const std::string& outPath,
+            const std::string& folder) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    std::vector<char*> args, envp;
+    for (auto& a : argv) {
+        args.push_back(a.data());
+    }
+    args.push_back(nullptr);
+    for (auto& e : env) {
+        envp.push_back(e.data());
+    }
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    const int rc =
+        posix_spawnp(&pid, argv[0].c_str(), &actions, &attributes, args.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (rc != 0) {
+        throw std::runtime_error(argv[0] + " cannot be started");
+    }
+    return pid;
+}
+
+std::vector<std::string> environment() {
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        env.push_back(*e);
+    }
+    return env;
+}
+
+// "wine reg <arguments>" in the Wine prefix of the runs.
+void wineReg(const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv = {"wine", "reg"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    awaitExit(start(argv, environment(), "/dev/null", "/"));
+}
+
+std::string unescaped(const std::string& field) {
+    std::string out;
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        if (field[i] != '\\' || i + 1 == field.size()) {
+            out += field[i];
+            continue;
+        }
+        const char next = field[++i];
+        out += next == 't' ? '\t' : next == 'n' ? '\n' : next == 'r' ? '\r' : next;
+    }
+    return out;
+}
+
+// The string values of the Linux registry store's file written into the Windows registry.
+void importRegistryStore(const std::filesystem::path& hive) {
+    std::ifstream in(hive);
+    std::string key;
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> fields;
+        for (std::size_t at = 0;;) {
+            const std::size_t tab = line.find('\t', at);
+            fields.push_back(unescaped(line.substr(at, tab - at)));
+            if (tab == std::string::npos) {
+                break;
+            }
+            at = tab + 1;
+        }
+        if (fields.size() == 2 && fields[0] == "K") {
+            key = "HKCU\\" + fields[1];
+        } else if (fields.size() == 3 && fields[0] == "S" && !key.empty()) {
+            wineReg({"add", key, "/v", fields[1], "/t", "REG_SZ", "/d", wineArgument("", fields[2]),
+                     "/f"});
+        }
+    }
+}
+
 } // namespace
+
+std::string hostPath(const std::string& unixPath) {
+    return runsUnderWine() ? windowsName(unixPath) : unixPath;
+}
 
 bool runsUnderWine() {
     return !wineHost().empty();
@@ -84,6 +172,8 @@ HostFolder::HostFolder(ClientLibrary client) : client_(client) {
         for (const char* file : {"korvana-host.exe", "korvana.dll", "borlndmm.dll"}) {
             std::filesystem::create_symlink(bin / file, folder / file);
         }
+        // The settings of the library's own key are the test's alone.
+        wineReg({"delete", "HKCU\\Software\\Ostavin", "/f"});
         if (client == ClientLibrary::Present) {
             std::filesystem::create_symlink(environmentValue("KVA_E2E_FBCLIENT"),
                                             folder / "fbclient.dll");
@@ -144,34 +234,12 @@ HostRun HostFolder::run(const std::string& exportName,
         env.push_back("KORVANA_REGISTRY_DIR=" + path_ + "/registry");
     }
 
+    const std::filesystem::path hive = std::filesystem::path(path_) / "registry" / "hive";
+    if (wine && std::filesystem::exists(hive)) {
+        importRegistryStore(hive);
+    }
     const std::string outPath = path_ + "/stdout.json";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_addchdir_np(&actions, path_.c_str());
-    // A group of its own, so that a run past its time limit ends with everything it started.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    std::vector<char*> args, envp;
-    for (auto& a : argv) {
-        args.push_back(a.data());
-    }
-    args.push_back(nullptr);
-    for (auto& e : env) {
-        envp.push_back(e.data());
-    }
-    envp.push_back(nullptr);
-    pid_t pid = 0;
-    const int rc =
-        posix_spawnp(&pid, argv[0].c_str(), &actions, &attributes, args.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    if (rc != 0) {
-        throw std::runtime_error("korvana-host cannot be started");
-    }
+    const pid_t pid = start(argv, env, outPath, path_);
     HostRun result;
     result.exitCode = awaitExit(pid);
     std::ifstream in(outPath, std::ios::binary);

@@ -12,10 +12,8 @@
 
 // True when the runs go to korvana-host.exe under Wine.
 bool runsUnderWine();
-// Skips a case that cannot run against the DLL under Wine, saying why.
-#define KVA_SKIP_UNDER_WINE(reason)                                                                \
-    if (runsUnderWine())                                                                           \
-    GTEST_SKIP() << "not under Wine: " << (reason)
+// A file name as the host hands it to the library: under Wine its Windows name ("Z:\...").
+std::string hostPath(const std::string& unixPath);
 
 struct HostRun {
     int exitCode = -1;

@@ -52,12 +52,6 @@ Json szenario() {
               {"T1_Z1", {{"status", "OK"}, {"png", "PNG-K"}, {"report", "PDF-K"}}}}}};
 }
 
-// Under Wine the map window's pages are not rendered (no Gecko), and its windows are real
-// windows nobody clicks.
-constexpr const char* kKartenfensterUnterWine =
-    "the map window's pages need a browser that renders (no Gecko), and only message boxes are "
-    "answered there";
-
 const TestCa& testCa() {
     static const TestCa ca;
     return ca;
@@ -162,7 +156,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, Vorschaubild,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(KartenExport, GeocodingStoresTheNewAddress) {
-    KVA_SKIP_UNDER_WINE(kKartenfensterUnterWine);
     start(szenario());
     const HostRun run = folder_.run("StarteKorvana_ablaufGeocoding",
                                     aufruf("802", "TKVA_Form_Main click Button_OK1\n", false));
@@ -175,7 +168,6 @@ TEST_F(KartenExport, GeocodingStoresTheNewAddress) {
 }
 
 TEST_F(KartenExport, GeocodingErrorIsShownWithItsCode) {
-    KVA_SKIP_UNDER_WINE(kKartenfensterUnterWine);
     Json s = szenario();
     s["geocodingResult"] = nullptr;
     start(s);
@@ -186,7 +178,6 @@ TEST_F(KartenExport, GeocodingErrorIsShownWithItsCode) {
 }
 
 TEST_F(KartenExport, MapProductPurchaseBuysAndDownloads) {
-    KVA_SKIP_UNDER_WINE(kKartenfensterUnterWine);
     start(szenario());
     const HostRun run = folder_.run("StarteKorvana_ablaufKaufeKartenprodukte",
                                     aufruf("802", "TFormAGB click BitBtn_Ja\n"
@@ -204,7 +195,6 @@ TEST_F(KartenExport, MapProductPurchaseBuysAndDownloads) {
 }
 
 TEST_F(KartenExport, NoMapProductIsShownWithCode70) {
-    KVA_SKIP_UNDER_WINE(kKartenfensterUnterWine);
     Json s = szenario();
     s["dienstleistungenFuerStandort"]["*"][0]["status"] = "FEHLER";
     start(s);
@@ -217,7 +207,6 @@ TEST_F(KartenExport, NoMapProductIsShownWithCode70) {
 }
 
 TEST_F(KartenExport, DownloadCheckAndRedownloadReturnFalseAfterTheirWork) {
-    KVA_SKIP_UNDER_WINE(kKartenfensterUnterWine);
     start(szenario());
     Args args = aufruf("802", "message Yes\nTKVA_Form_Download click Button_OK1\n");
     args.push_back({"Messagezeigen", "true"});
@@ -238,7 +227,6 @@ TEST_F(KartenExport, DownloadCheckAndRedownloadReturnFalseAfterTheirWork) {
 }
 
 TEST_F(KartenExport, ReceiptsOfTheOrder) {
-    KVA_SKIP_UNDER_WINE(kKartenfensterUnterWine);
     start(szenario());
     const HostRun run = folder_.run("StarteKorvana_ablaufDownloadRechnungen",
                                     aufruf("802", "TKVA_Form_Main click btnStartDownload\n"));

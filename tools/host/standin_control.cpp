@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "common/text.h"
-#include "message_box_user.h"
 #include "platform/host.h"
+#include "scripted_user.h"
 #endif
 
 namespace korvana_host {
@@ -19,7 +19,7 @@ namespace korvana_host {
 namespace {
 
 std::string gEscaped;
-std::unique_ptr<MessageBoxUser> gUser;
+std::unique_ptr<ScriptedUser> gUser;
 
 // The library raises its escaped error as a continuable exception whose first argument points
 // at the UTF-16 text; the host notes it and lets the library finish its return.
@@ -45,7 +45,7 @@ bool setUserInterface(void*, const std::string& mode, const std::string& answers
         return true; // the person at the screen answers the windows
     }
     try {
-        gUser = std::make_unique<MessageBoxUser>(answersFile);
+        gUser = std::make_unique<ScriptedUser>(answersFile);
     } catch (const std::exception& e) {
         problem = e.what();
         return false;

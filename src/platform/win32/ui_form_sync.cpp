@@ -4,6 +4,7 @@
 #include "common/error.h"
 #include "platform/win32/ui_form_window.h"
 #include "platform/win32/ui_window_classes.h"
+#include "platform/win32/ui_window_names.h"
 #include "platform/win32/ui_window_placement.h"
 #include "platform/win32/wide_text.h"
 
@@ -215,6 +216,7 @@ void FormWindow::createChild(ui::Control& control, Child& child) {
         throw KvaError("Das Element \"" + control.name +
                        "\" konnte nicht angelegt werden: " + errorText(GetLastError()));
     }
+    nameWindow(child.window, control.name);
     const HFONT font = control.kind == ControlKind::LinkLabel ? linkFont_ : font_;
     SendMessageW(child.window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     child.readOnly = control.readOnly;
