@@ -1,6 +1,8 @@
 // The exports of libkorvana.so called through the host stand-in, as a host calls them.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "host_process.h"
 #include "hostdb/fb_client.h"
 #include "hostdb/test_database.h"
@@ -42,28 +44,42 @@ TEST(FaktorExportTest, CalcVergleichsmieteWithAppHandleZeroResetsItsOwnValues) {
     EXPECT_EQ(run.output["RP_MaxStd"], 4711);
 }
 
+// The database named as a file, or as the server's ("localhost/PORT:" and the host's name of
+// the file) when the test command runs one.
+std::vector<std::pair<std::string, std::string>> datenbanken(const std::string& datei) {
+    std::vector<std::pair<std::string, std::string>> namen = {{datei, "masterkey"}};
+    const char* prefix = std::getenv("KVA_FB_SERVER_PREFIX");
+    const char* password = std::getenv("KVA_FB_PASSWORD");
+    if (prefix != nullptr && password != nullptr) {
+        namen.emplace_back(prefix + hostPath(datei), password);
+    }
+    return namen;
+}
+
 TEST(FaktorExportTest, ErrorOfTheFlowReachesTheHostAfterCleanUp) {
     const kva::testing::TestDatabase db(kva::testing::Seed::Ravix);
-    for (const char* exportName : {"StarteKorvana", "StarteKorvana_CalcVergleichsmiete"}) {
-        HostFolder folder;
-        // An order id that is no number fails after the database was connected.
-        const HostRun run = folder.run(exportName, {{"AppHandle", "1"},
-                                                    {"SV_Art", "12"},
-                                                    {"Datenbank", db.path()},
-                                                    {"DBNutzer", "SYSDBA"},
-                                                    {"DBPW", "masterkey"},
-                                                    {"IDAuftrag", "abc"},
-                                                    {"DatenAnzeigen", "true"},
-                                                    {"Passwort", "shop-geheim"}});
-        expectCleanBoundary(run);
-        EXPECT_EQ(run.exitCode, 3) << exportName;
-        EXPECT_EQ(run.output["error"], "'abc' ist kein gültiger Integerwert.");
-        EXPECT_EQ(run.output["result"], false);
-        EXPECT_EQ(run.output["RP_Ergebnis"], -1.0);
-        EXPECT_EQ(run.output["RP_MaxStd"], 4711);
-        const std::string log = folder.logText();
-        EXPECT_EQ(log.find("masterkey"), std::string::npos);
-        EXPECT_EQ(log.find("shop-geheim"), std::string::npos);
+    for (const auto& [datenbank, dbPasswort] : datenbanken(db.path())) {
+        for (const char* exportName : {"StarteKorvana", "StarteKorvana_CalcVergleichsmiete"}) {
+            HostFolder folder;
+            // An order id that is no number fails after the database was connected.
+            const HostRun run = folder.run(exportName, {{"AppHandle", "1"},
+                                                        {"SV_Art", "12"},
+                                                        {"Datenbank", datenbank},
+                                                        {"DBNutzer", "SYSDBA"},
+                                                        {"DBPW", dbPasswort},
+                                                        {"IDAuftrag", "abc"},
+                                                        {"DatenAnzeigen", "true"},
+                                                        {"Passwort", "shop-geheim"}});
+            expectCleanBoundary(run);
+            EXPECT_EQ(run.exitCode, 3) << exportName << " " << datenbank;
+            EXPECT_EQ(run.output["error"], "'abc' ist kein gültiger Integerwert.") << datenbank;
+            EXPECT_EQ(run.output["result"], false);
+            EXPECT_EQ(run.output["RP_Ergebnis"], -1.0);
+            EXPECT_EQ(run.output["RP_MaxStd"], 4711);
+            const std::string log = folder.logText();
+            EXPECT_EQ(log.find(dbPasswort), std::string::npos);
+            EXPECT_EQ(log.find("shop-geheim"), std::string::npos);
+        }
     }
 }
 
