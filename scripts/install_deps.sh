@@ -17,4 +17,5 @@ $SUDO apt-get install -y -q --no-install-recommends \
   firebird3.0-server-core firebird3.0-server firebird3.0-utils libfbclient2 firebird-dev \
   g++-mingw-w64-i686 wine wine32:i386 xvfb xauth \
   fonts-wine \
+  wine32-tools:i386 gcc-multilib libfbclient2:i386 \
   locales

@@ -15,9 +15,11 @@ std::string digits(int value, std::size_t width) {
     return s;
 }
 
-// Replaces the runs of pattern letters (d, M, y, h, m, s) by the value's parts; every other
-// character is copied.
+// Replaces the runs of pattern letters (d, M, y, h, H, m, s, t) by the value's parts; every
+// other character is copied. A pattern with an AM/PM mark ("h:mm:ss tt") counts "h" hours on the
+// 12-hour clock, as the mark needs; "t" is "A" or "P", "tt" "AM" or "PM".
 std::string applyPattern(const std::string& pattern, const DbTimestamp& v) {
+    const bool twelveHours = pattern.find('t') != std::string::npos;
     std::string out;
     for (std::size_t i = 0; i < pattern.size();) {
         const char c = pattern[i];
@@ -36,8 +38,16 @@ std::string applyPattern(const std::string& pattern, const DbTimestamp& v) {
             out += n <= 2 ? digits(v.year % 100, 2) : digits(v.year, 4);
             break;
         case 'h':
+            out += digits(twelveHours && v.hour % 12 == 0 ? 12
+                          : twelveHours                   ? v.hour % 12
+                                                          : v.hour,
+                          n);
+            break;
         case 'H':
             out += digits(v.hour, n);
+            break;
+        case 't':
+            out += std::string(v.hour < 12 ? "AM" : "PM").substr(0, n == 1 ? 1 : 2);
             break;
         case 'm':
             out += digits(v.minute, n);
@@ -60,7 +70,7 @@ bool isDigit(char c) {
 
 // Reads the text along the pattern: letter runs take numbers (at most as many digits as the
 // run is long, at least one; four for a year run of more than two letters), "t" runs take AM
-// or PM, every other pattern character must stand in the text as it is.
+// or PM ("t" alone A or P), every other pattern character must stand in the text as it is.
 bool readPattern(const std::string& pattern, const std::string& text, std::size_t& at,
                  DbTimestamp& v) {
     bool pm = false, am = false;
@@ -72,13 +82,16 @@ bool readPattern(const std::string& pattern, const std::string& text, std::size_
         }
         i += n;
         if (c == 't') {
-            const std::string mark = text.substr(at, 2);
-            am = mark == "AM" || mark == "am";
-            pm = mark == "PM" || mark == "pm";
+            const std::size_t length = n == 1 ? 1 : 2;
+            const std::string mark = text.substr(at, length);
+            am = mark == std::string("AM").substr(0, length) ||
+                 mark == std::string("am").substr(0, length);
+            pm = mark == std::string("PM").substr(0, length) ||
+                 mark == std::string("pm").substr(0, length);
             if (!am && !pm) {
                 return false;
             }
-            at += 2;
+            at += length;
             continue;
         }
         int* target = c == 'd'                 ? &v.day

@@ -12,8 +12,10 @@ void dienstleistungWS::setErgebnis(OptionalText value) {
         return;
     }
     // The shop writes "." as decimal separator; the value must read as a number the way the
-    // user's settings read it before the flows accept it.
-    if (Locale::current().parseDouble(text::replaceAll(*ergebnis_, ".", ","))) {
+    // user's settings read it (with their separator in its place) before the flows accept it.
+    const Locale& locale = Locale::current();
+    if (locale.parseDouble(
+            text::replaceAll(*ergebnis_, ".", std::string(1, locale.decimalSeparator)))) {
         ergebnisstring = *ergebnis_;
     }
 }

@@ -1,11 +1,13 @@
 // The exports of libkorvana.so called through the host stand-in, as a host calls them.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 
 #include "host_process.h"
+#include "hostdb/fb_client.h"
 #include "hostdb/test_database.h"
 
 namespace {
@@ -45,28 +47,42 @@ TEST(FaktorExportTest, CalcVergleichsmieteWithAppHandleZeroResetsItsOwnValues) {
     EXPECT_EQ(run.output["RP_MaxStd"], 4711);
 }
 
+// The database named as a file, or as the server's ("localhost/PORT:" and the host's name of
+// the file) when the test command runs one.
+std::vector<std::pair<std::string, std::string>> datenbanken(const std::string& datei) {
+    std::vector<std::pair<std::string, std::string>> namen = {{datei, "masterkey"}};
+    const char* prefix = std::getenv("KVA_FB_SERVER_PREFIX");
+    const char* password = std::getenv("KVA_FB_PASSWORD");
+    if (prefix != nullptr && password != nullptr) {
+        namen.emplace_back(prefix + hostPath(datei), password);
+    }
+    return namen;
+}
+
 TEST(FaktorExportTest, ErrorOfTheFlowReachesTheHostAfterCleanUp) {
     const kva::testing::TestDatabase db(kva::testing::Seed::Ravix);
-    for (const char* exportName : {"StarteKorvana", "StarteKorvana_CalcVergleichsmiete"}) {
-        HostFolder folder;
-        // An order id that is no number fails after the database was connected.
-        const HostRun run = folder.run(exportName, {{"AppHandle", "1"},
-                                                    {"SV_Art", "12"},
-                                                    {"Datenbank", db.path()},
-                                                    {"DBNutzer", "SYSDBA"},
-                                                    {"DBPW", "masterkey"},
-                                                    {"IDAuftrag", "abc"},
-                                                    {"DatenAnzeigen", "true"},
-                                                    {"Passwort", "shop-geheim"}});
-        expectCleanBoundary(run);
-        EXPECT_EQ(run.exitCode, 3) << exportName;
-        EXPECT_EQ(run.output["error"], "'abc' ist kein gültiger Integerwert.");
-        EXPECT_EQ(run.output["result"], false);
-        EXPECT_EQ(run.output["RP_Ergebnis"], -1.0);
-        EXPECT_EQ(run.output["RP_MaxStd"], 4711);
-        const std::string log = folder.logText();
-        EXPECT_EQ(log.find("masterkey"), std::string::npos);
-        EXPECT_EQ(log.find("shop-geheim"), std::string::npos);
+    for (const auto& [datenbank, dbPasswort] : datenbanken(db.path())) {
+        for (const char* exportName : {"StarteKorvana", "StarteKorvana_CalcVergleichsmiete"}) {
+            HostFolder folder;
+            // An order id that is no number fails after the database was connected.
+            const HostRun run = folder.run(exportName, {{"AppHandle", "1"},
+                                                        {"SV_Art", "12"},
+                                                        {"Datenbank", datenbank},
+                                                        {"DBNutzer", "SYSDBA"},
+                                                        {"DBPW", dbPasswort},
+                                                        {"IDAuftrag", "abc"},
+                                                        {"DatenAnzeigen", "true"},
+                                                        {"Passwort", "shop-geheim"}});
+            expectCleanBoundary(run);
+            EXPECT_EQ(run.exitCode, 3) << exportName << " " << datenbank;
+            EXPECT_EQ(run.output["error"], "'abc' ist kein gültiger Integerwert.") << datenbank;
+            EXPECT_EQ(run.output["result"], false);
+            EXPECT_EQ(run.output["RP_Ergebnis"], -1.0);
+            EXPECT_EQ(run.output["RP_MaxStd"], 4711);
+            const std::string log = folder.logText();
+            EXPECT_EQ(log.find(dbPasswort), std::string::npos);
+            EXPECT_EQ(log.find("shop-geheim"), std::string::npos);
+        }
     }
 }
 
@@ -167,6 +183,43 @@ TEST(KartenExportTest, FailedLoginIsShownInAnErrorBoxUnlessMessagesAreOff) {
         EXPECT_EQ(text.rfind("Folgender Fehler ist aufgetreten: \r\n", 0), 0u) << text;
         if (std::string(fall.exportName) == "StarteKorvana_getVorschaubild") {
             EXPECT_EQ(run.output["Vorschaubild"]["length"], 3);
+        }
+    }
+}
+
+// Without a working Firebird client the user is told in German which client library was not
+// loaded, and the export reports its failure.
+TEST(KartenExportTest, MissingOrDamagedDatabaseClientIsShownInGerman) {
+    const kva::testing::TestDatabase db(kva::testing::Seed::Ravix);
+    const std::string library =
+        runsUnderWine() ? "fbclient.dll" : kva::hostdb::FbClient::libraryNames().front();
+    for (const ClientLibrary client : {ClientLibrary::Missing, ClientLibrary::Damaged}) {
+        if (client == ClientLibrary::Missing && !runsUnderWine()) {
+            continue; // Linux has its client installed
+        }
+        for (const char* exportName :
+             {"StarteKorvana_ablaufGeocoding", "StarteKorvana_ablaufDownloadRechnungen"}) {
+            const std::string name =
+                std::string(exportName) + (client == ClientLibrary::Missing ? " fehlt" : " kaputt");
+            HostFolder folder(client);
+            const HostRun run = folder.run(exportName, {{"AppHandle", "1"},
+                                                        {"Datenbank", db.path()},
+                                                        {"DBUser", "SYSDBA"},
+                                                        {"DBPasswort", "masterkey"},
+                                                        {"Benutzer", "anna@example.de"},
+                                                        {"Passwort", "x"},
+                                                        {"IDAuftrag", "802"}});
+            expectCleanBoundary(run);
+            EXPECT_EQ(run.exitCode, 0) << name;
+            EXPECT_EQ(run.output["result"], false) << name;
+            const nlohmann::json& shown = run.output["shown"];
+            ASSERT_EQ(shown.size(), 1u) << name << shown.dump();
+            const std::string text = shown[0].value("text", "");
+            EXPECT_TRUE(text.starts_with("Folgender Fehler ist aufgetreten: \r\n")) << text;
+            EXPECT_NE(text.find(library), std::string::npos) << text;
+            EXPECT_TRUE(text.find("Bibliothek") != std::string::npos ||
+                        text.find("Datenbank") != std::string::npos)
+                << text;
         }
     }
 }

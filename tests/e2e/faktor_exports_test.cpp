@@ -211,10 +211,13 @@ TEST_F(FaktorExport, InformationModeReportsPriceAndFreeCallsForEveryCode) {
         EXPECT_EQ(run.output["RP_LabelText"], fall.label) << fall.art;
         EXPECT_DOUBLE_EQ(run.output["RP_Kaufpreis"].get<double>(), fall.preis) << fall.art;
         EXPECT_EQ(run.output["RP_MaxStd"], 24) << fall.art;
-        // The wait window with the factor text, and no window after it.
-        ASSERT_FALSE(run.output["shown"].empty()) << fall.art;
-        EXPECT_EQ(run.output["shown"][0]["kind"], "window");
-        EXPECT_EQ(run.output["shown"][0]["text"], "Marktdaten werden ermittelt...");
+        // The wait window with the factor text, and no window after it (under Wine a real
+        // window, seen only while it stays open).
+        if (!runsUnderWine()) {
+            ASSERT_FALSE(run.output["shown"].empty()) << fall.art;
+            EXPECT_EQ(run.output["shown"][0]["kind"], "window");
+            EXPECT_EQ(run.output["shown"][0]["text"], "Marktdaten werden ermittelt...");
+        }
         // Information mode: no terms, no question, no dialog, no message.
         EXPECT_TRUE(meldungen(run).empty()) << fall.art << run.stdoutText;
         EXPECT_TRUE(fenster(run).empty()) << fall.art << run.stdoutText;
@@ -403,8 +406,8 @@ TEST_F(FaktorExport, ComparableRentIsBoughtWrittenAndItsReceiptStoredRegisteredA
                          ueberschreiben ? 8.75 : 8.1);
         const std::string nachweis = akte() + "/T1_Z1.pdf";
         EXPECT_TRUE(std::filesystem::exists(nachweis));
-        EXPECT_EQ(dokumente(),
-                  std::vector<std::string>{nachweis + "|Korvana Vergleichsmiete|Korvana|6|6|8|"});
+        EXPECT_EQ(dokumente(), std::vector<std::string>{hostPath(nachweis) +
+                                                        "|Korvana Vergleichsmiete|Korvana|6|6|8|"});
         EXPECT_EQ(betrachter.geoeffnet(), std::vector<std::string>{nachweis});
         EXPECT_NE(requests().find("vergleichsmiete_ausstattung"), std::string::npos);
     }
@@ -553,7 +556,8 @@ TEST_F(FaktorExport, ReceiptNameFromTheShopStaysInsideTheFolderAndReachesTheView
         EXPECT_FALSE(std::filesystem::exists(folder_.path() + "/boese"));
         const auto eintraege = dokumente();
         ASSERT_EQ(eintraege.size(), 1u);
-        EXPECT_EQ(eintraege.front().substr(0, dateien.front().size()), dateien.front());
+        EXPECT_TRUE(eintraege.front().starts_with(hostPath(dateien.front()) + "|"))
+            << eintraege.front();
     }
 }
 

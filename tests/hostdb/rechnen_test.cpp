@@ -215,3 +215,24 @@ TEST(Datum, LocalTextsAreReadAlongTheFormats) {
     }
     EXPECT_EQ(formatDatumZeit(german, {2026, 2, 3, 4, 5, 6}), "03.02.2026 04:05:06");
 }
+
+// The creation time of a document is written as local text and read back into the database's
+// timestamp: on a 12-hour clock too (an English Windows), around noon and midnight.
+TEST(Datum, LocalTextsReadBackWhatWasWritten) {
+    kva::Locale us = kva::Locale::german();
+    us.shortDateFormat = "M/d/yyyy";
+    us.longTimeFormat = "h:mm:ss tt";
+    kva::Locale kurz = us;
+    kurz.longTimeFormat = "hh:mm t";
+    EXPECT_EQ(formatDatumZeit(us, {2026, 12, 23, 13, 5, 9}), "12/23/2026 1:05:09 PM");
+    EXPECT_EQ(formatDatumZeit(us, {2026, 12, 23, 0, 5, 9}), "12/23/2026 12:05:09 AM");
+    EXPECT_EQ(formatDatumZeit(kurz, {2026, 12, 23, 12, 30, 0}), "12/23/2026 12:30 P");
+    for (const kva::Locale& locale : {kva::Locale::german(), us}) {
+        for (const DbTimestamp& t :
+             {DbTimestamp{2026, 12, 23, 0, 5, 9}, DbTimestamp{2026, 12, 23, 12, 0, 0},
+              DbTimestamp{2026, 1, 4, 13, 4, 30}, DbTimestamp{2026, 1, 4, 23, 59, 59}}) {
+            EXPECT_EQ(parseDatumZeit(locale, formatDatumZeit(locale, t)), t)
+                << formatDatumZeit(locale, t);
+        }
+    }
+}

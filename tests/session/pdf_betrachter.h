@@ -1,7 +1,10 @@
 #pragma once
 // The program the system associates with PDF files, for one test: a recorder that writes the
 // arguments it was started with. The stand-in inherits PATH and XDG_DATA_HOME, so the library's
-// search for the associated program finds it.
+// search for the associated program finds it. Under Wine the prefix associates PDF files with a
+// recorder of its own (tests/wine/run_dll_e2e.sh) that writes into KVA_PDF_VIEWER_LOG; the
+// Windows names it receives ("Z:\tmp\x.pdf") are read back as the Unix names they stand for.
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -28,10 +31,12 @@ public:
         previousPath_ = path ? path : "";
         ::setenv("PATH", (bin + ":" + previousPath_).c_str(), 1);
         ::setenv("XDG_DATA_HOME", (folder_.str() + "/share").c_str(), 1);
+        ::setenv("KVA_PDF_VIEWER_LOG", protokoll().c_str(), 1);
     }
     ~PdfBetrachter() {
         ::setenv("PATH", previousPath_.c_str(), 1);
         ::unsetenv("XDG_DATA_HOME");
+        ::unsetenv("KVA_PDF_VIEWER_LOG");
     }
     PdfBetrachter(const PdfBetrachter&) = delete;
     PdfBetrachter& operator=(const PdfBetrachter&) = delete;
@@ -46,6 +51,10 @@ public:
         std::vector<std::string> zeilen;
         std::ifstream in(protokoll());
         for (std::string zeile; std::getline(in, zeile);) {
+            if (zeile.starts_with("Z:\\")) {
+                zeile.erase(0, 2);
+                std::replace(zeile.begin(), zeile.end(), '\\', '/');
+            }
             zeilen.push_back(zeile);
         }
         return zeilen;

@@ -15,8 +15,17 @@ public:
         std::string key;
     };
 
+    // KVA_TEST_CA_DIR names a folder with a trusted CA made beforehand (trusted-ca.pem,
+    // trusted-ca-key.pem): the Windows tests under Wine add it to the system's root store once.
     TestCa() {
-        makeCa("trusted");
+        const char* given = std::getenv("KVA_TEST_CA_DIR");
+        if (given != nullptr && *given != '\0') {
+            for (const char* name : {"trusted-ca.pem", "trusted-ca-key.pem"}) {
+                run("cp '" + std::string(given) + "/" + name + "' '" + file(name) + "'");
+            }
+        } else {
+            makeCa("trusted");
+        }
         makeCa("untrusted");
     }
 

@@ -169,6 +169,18 @@ TEST_F(ReaderTest, ErgebnisDerivesErgebnisstringUnderGermanSettings) {
     EXPECT_EQ(service.ergebnisstring, "");
 }
 
+// On an English Windows the point is the user's own decimal separator: the bought value stays.
+TEST_F(ReaderTest, ErgebnisstringUnderEnglishSettings) {
+    Locale english = Locale::german();
+    english.decimalSeparator = '.';
+    english.thousandsSeparator = ',';
+    Locale::setCurrent(english);
+    dienstleistungWS service;
+    service.setErgebnis("8.75");
+    EXPECT_EQ(service.ergebnisstring, "8.75");
+    Locale::setCurrent(Locale::german());
+}
+
 TEST_F(ReaderTest, HeaderAndUnknownElementsAroundTheResponseAreSkipped) {
     answer("<S:Envelope xmlns:S=\"http://schemas.xmlsoap.org/soap/envelope/\"><S:Header><h>1</h>"
            "</S:Header><S:Body><hinweis>x</hinweis><ns2:getVersionResponse xmlns:ns2=\"urn:x\">"

@@ -187,6 +187,11 @@ run_standin 0 '"result": false' StarteKorvana --AppHandle 0 --SV_Art 12
 run_standin 3 '"error": "Der Server shop.korvana.example:443' StarteKorvana --AppHandle 1 --SV_Art 12
 rm -rf "$standin_dir"
 
+# --- The exports' end-to-end cases against korvana.dll, with a test Firebird client.
+if ! "$here/run_dll_e2e.sh" "$build"; then
+    fail "the exports' end-to-end cases against korvana.dll (tests/wine/run_dll_e2e.sh)"
+fi
+
 # The Http contract needs the Linux test servers; they come from a native build.
 server="${KVA_HTTP_TEST_SERVER:-}"
 if [ -z "$server" ]; then

@@ -5,8 +5,11 @@
 #ifdef _WIN32
 #include <windows.h>
 
+#include <memory>
+
 #include "common/text.h"
 #include "ports/host.h"
+#include "scripted_user.h"
 #endif
 
 namespace korvana_host {
@@ -16,6 +19,7 @@ namespace korvana_host {
 namespace {
 
 std::string gEscaped;
+std::unique_ptr<ScriptedUser> gUser;
 
 // The library raises its escaped error as a continuable exception whose first argument points
 // at the UTF-16 text; the host notes it and lets the library finish its return.
@@ -37,15 +41,25 @@ LONG CALLBACK onException(EXCEPTION_POINTERS* info) {
 
 bool setUserInterface(void*, const std::string& mode, const std::string& answersFile,
                       std::string& problem) {
-    if (mode == "headless" && !answersFile.empty()) {
-        problem = "the Windows library shows real windows; --answers is not available";
+    if (mode != "headless") {
+        return true; // the person at the screen answers the windows
+    }
+    try {
+        gUser = std::make_unique<ScriptedUser>(answersFile);
+    } catch (const std::exception& e) {
+        problem = e.what();
         return false;
     }
     return true;
 }
 
 nlohmann::json shownToUser(void*) {
-    return nlohmann::json::array();
+    if (!gUser) {
+        return nlohmann::json::array();
+    }
+    nlohmann::json shown = gUser->stop();
+    gUser.reset();
+    return shown;
 }
 
 EscapedErrorCatcher::EscapedErrorCatcher(void* library) : library_(library) {

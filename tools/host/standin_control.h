@@ -8,11 +8,12 @@
 namespace korvana_host {
 
 // Linux: the library's headless (answers file) or console user. Windows: the library's own
-// windows; only "headless" without answers is refused there (nobody would answer).
+// windows; "headless" lets a thread of the stand-in play the answers file on them (the
+// unasked answers without one), "console" leaves them to the person.
 bool setUserInterface(void* library, const std::string& mode, const std::string& answersFile,
                       std::string& problem);
 
-// Every message box and form shown during the call, in order (Linux); empty on Windows.
+// Every message box and form shown during the call, in order.
 nlohmann::json shownToUser(void* library);
 
 // Catches what the library hands the host as an escaped error while it lives.

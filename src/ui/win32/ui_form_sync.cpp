@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "common/error.h"
+#include "ui/win32/ui_window_names.h"
 #include "platform/win32/wide_text.h"
 #include "ui/win32/ui_form_window.h"
 #include "ui/win32/ui_window_classes.h"
@@ -239,6 +240,7 @@ void FormWindow::createChild(ui::Control& control, Child& child) {
         throw KvaError("Das Element \"" + control.name +
                        "\" konnte nicht angelegt werden: " + errorText(GetLastError()));
     }
+    nameWindow(child.window, control.name);
     const HFONT font = control.kind == ControlKind::LinkLabel ? linkFont_ : font_;
     SendMessageW(child.window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     child.readOnly = control.readOnly;

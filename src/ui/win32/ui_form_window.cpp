@@ -1,6 +1,7 @@
 #include "ui/win32/ui_form_window.h"
 
 #include "common/error.h"
+#include "ui/win32/ui_window_names.h"
 #include "platform/win32/wide_text.h"
 #include "ui/win32/ui_callback_guard.h"
 #include "ui/win32/ui_modal_support.h"
@@ -70,6 +71,7 @@ FormWindow::FormWindow(ui::Form& form, bool modal)
                        "\" konnte nicht angelegt werden: " + errorText(GetLastError()));
     }
     caption_ = form.caption;
+    nameWindow(window_, form.name);
     registerOpenWindow(window_);
     sync();
 }
@@ -84,6 +86,10 @@ FormWindow::~FormWindow() {
     SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
     if (balloon_) {
         DestroyWindow(balloon_);
+    }
+    unnameWindow(window_);
+    for (const auto& [control, child] : children_) {
+        unnameWindow(child.window);
     }
     DestroyWindow(window_);
     for (auto& [control, child] : children_) {
