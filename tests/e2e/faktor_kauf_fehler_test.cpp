@@ -398,8 +398,10 @@ TEST(FaktorDatenbankFehler, UnopenableJobDatabaseIsAnErrorBoxAndAFailedCall) {
         bool besetzt = false;
     };
     const std::vector<Fall> faelle = {
-        {"fehlt", folder.path() + "/fehlt.fdb", "x", geoeffnet},
-        {"keine Datenbank", folder.path() + "/keine.fdb", "x", geoeffnet},
+        // The right login, so that a server (the DLL's route under Wine) names the file's fault.
+        {"fehlt", folder.path() + "/fehlt.fdb", kva::testing::TestDatabase::password(), geoeffnet},
+        {"keine Datenbank", folder.path() + "/keine.fdb", kva::testing::TestDatabase::password(),
+         geoeffnet},
         {"Passwort falsch", server.pfad(db.path()), server.password() + "x",
          "Die Anmeldung an der Datenbank wurde abgelehnt."},
         {"Server beendet", server.pfad(db.path()), server.password(), geoeffnet, true},

@@ -88,8 +88,9 @@ wine regedit /S "$(winepath -w "$setup/setup.reg" 2>/dev/null)" >/dev/null 2>&1
 in_process='HostStringsTest.*:HostOutValuesTest.*:OfflineMeldungTest.*:GuardedStepsTest.*'
 in_process+=':FaktorRahmenTest.*'
 log="$build/dll-e2e.log"
-timeout --kill-after=10 1200 "$tests" --gtest_filter="-$in_process" --gtest_color=no \
-    >"$log" 2>&1
+# KVA_DLL_E2E_FILTER runs only the cases it names (a gtest filter), for a developer's run.
+timeout --kill-after=10 1200 "$tests" --gtest_filter="${KVA_DLL_E2E_FILTER:--$in_process}" \
+    --gtest_color=no >"$log" 2>&1
 status=$?
 
 count() { grep -cE "^\[ *$1 *\] .* \([0-9]+ ms\)$" "$log"; }

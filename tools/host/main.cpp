@@ -76,6 +76,11 @@ std::optional<CommandLine> parse(int argc, char** argv, std::string& problem) {
 
 } // namespace
 
+struct UserInterfaceStop {
+    void* library;
+    ~UserInterfaceStop() { korvana_host::shownToUser(library); }
+};
+
 int main(int argc, char** argv) {
     std::string problem;
     const std::optional<CommandLine> line = parse(argc, argv, problem);
@@ -107,6 +112,8 @@ int main(int argc, char** argv) {
         std::cerr << "korvana-host: " << problem << "\n";
         return kExitUsage;
     }
+    // The scripted user's thread ends before the stand-in does, on every way out of main.
+    const UserInterfaceStop userInterfaceStop{library};
 
     nlohmann::json output;
     std::vector<std::string> faults;

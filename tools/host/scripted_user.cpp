@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -75,6 +76,32 @@ BOOL CALLBACK collectStaticText(HWND child, LPARAM context) {
         }
     }
     return TRUE;
+}
+
+// The kind of a message box, told by the system icon it shows (the names the headless user
+// records); a box without one counts as information.
+BOOL CALLBACK findIcon(HWND child, LPARAM context) {
+    if (classOf(child) == "Static" && (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+        *reinterpret_cast<HICON*>(context) =
+            reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
+        return FALSE;
+    }
+    return TRUE;
+}
+
+std::string messageKindOf(HWND dialog) {
+    HICON icon = nullptr;
+    EnumChildWindows(dialog, findIcon, reinterpret_cast<LPARAM>(&icon));
+    const std::pair<LPCWSTR, const char*> kinds[] = {{IDI_ERROR, "Error"},
+                                                     {IDI_WARNING, "Warning"},
+                                                     {IDI_QUESTION, "Question"},
+                                                     {IDI_INFORMATION, "Information"}};
+    for (const auto& [systemIcon, kind] : kinds) {
+        if (icon != nullptr && icon == LoadIconW(nullptr, systemIcon)) {
+            return kind;
+        }
+    }
+    return "Information";
 }
 
 struct ControlSearch {
@@ -176,7 +203,12 @@ ScriptedUser::~ScriptedUser() {
 nlohmann::json ScriptedUser::stop() {
     stopping_ = true;
     if (thread_.joinable()) {
-        thread_.join();
+        try {
+            thread_.join();
+        } catch (const std::system_error& e) {
+            std::fprintf(stderr, "korvana-host: the scripted user's thread: %s\n", e.what());
+            thread_.detach();
+        }
     }
     std::lock_guard lock(mutex_);
     return shown_;
@@ -237,6 +269,7 @@ void ScriptedUser::answerBox(void* box) {
     note({{"kind", "message"},
           {"caption", textOf(dialog)},
           {"text", text},
+          {"messageKind", messageKindOf(dialog)},
           {"answer", noted.empty() ? pressed->name : noted}});
     if (const HWND button = GetDlgItem(dialog, pressed->id)) {
         PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(pressed->id, BN_CLICKED),

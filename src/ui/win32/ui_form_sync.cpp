@@ -2,10 +2,10 @@
 #include <algorithm>
 
 #include "common/error.h"
-#include "ui/win32/ui_window_names.h"
 #include "platform/win32/wide_text.h"
 #include "ui/win32/ui_form_window.h"
 #include "ui/win32/ui_window_classes.h"
+#include "ui/win32/ui_window_names.h"
 #include "ui/win32/ui_window_placement.h"
 
 namespace kva::platform::win32 {

@@ -1,12 +1,12 @@
 #include "ui/win32/ui_form_window.h"
 
 #include "common/error.h"
-#include "ui/win32/ui_window_names.h"
 #include "platform/win32/wide_text.h"
 #include "ui/win32/ui_callback_guard.h"
 #include "ui/win32/ui_modal_support.h"
 #include "ui/win32/ui_web_browser.h"
 #include "ui/win32/ui_window_classes.h"
+#include "ui/win32/ui_window_names.h"
 #include "ui/win32/ui_window_placement.h"
 
 namespace kva::platform::win32 {
