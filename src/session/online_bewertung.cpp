@@ -35,6 +35,10 @@ const char* const kKeinDokument = "Das PDF-Dokument konnte nicht im Dokumentenma
 const char* const kWerteNichtGespeichert =
     "Die vom Online-Bewertungs-System ermittelten Werte konnten nicht in die Datenbank "
     "übertragen werden. Öffnen Sie die OBS-Bewertung erneut, um sie zu übernehmen.";
+const char* const kKasseOhneAntwort =
+    "Die Bestellung der OBS-Bewertung wurde an den Shop gesendet, seine Antwort ist aber nicht "
+    "angekommen. Hat der Shop sie gebucht, öffnet der nächste Aufruf die Bewertung, ohne sie "
+    "erneut zu bestellen.";
 const char* const kErneutOeffnen = "Öffnen Sie die OBS-Bewertung erneut, um die Werte abzurufen.";
 
 bool isOk(const std::shared_ptr<shop::stringStatusWS>& antwort) {
@@ -163,6 +167,11 @@ bool TKVA_Class::OBS_Bewertung(AnsiText255& Meldung) {
         fenster.objektkennung = uid;
         fenster.URL = OP_OBS_URL;
         ergebnis = fenster.ShowModal();
+        if (!fenster.kasseOhneAntwort.empty()) {
+            // The shop may have booked the valuation: the user must not read that nothing
+            // happened, and must not order it again.
+            throw Fehlschlag(std::string(kKasseOhneAntwort) + "\r\n" + fenster.kasseOhneAntwort);
+        }
     }
     if (ergebnis != ui::ModalResult::OK) {
         Meldung = kGeschlossen;

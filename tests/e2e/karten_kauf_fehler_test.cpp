@@ -372,6 +372,10 @@ const std::string kKeinDokument = "Das PDF-Dokument konnte nicht im Dokumentenma
 const std::string kKeineWerte = "Die Werte konnten nicht ermittelt werden! Abruf der Daten aus "
                                 "dem Korvana und dem Online-Bewertungs-System nicht möglich.\r\n"
                                 "Öffnen Sie die OBS-Bewertung erneut, um die Werte abzurufen.";
+const std::string kKasseOhneAntwort =
+    "Die Bestellung der OBS-Bewertung wurde an den Shop gesendet, seine Antwort ist aber nicht "
+    "angekommen. Hat der Shop sie gebucht, öffnet der nächste Aufruf die Bewertung, ohne sie "
+    "erneut zu bestellen.\r\n";
 const std::string kNichtGespeichert =
     "Die vom Online-Bewertungs-System ermittelten Werte konnten nicht in die Datenbank "
     "übertragen werden. Öffnen Sie die OBS-Bewertung erneut, um sie zu übernehmen.\r\n";
@@ -439,6 +443,15 @@ std::vector<BewertungsFehler> bewertungsFehler() {
          .ergebnis = false,
          .hinweis = kNichtGespeichert,
          .technisch = "Die Datenbank ist schreibgeschützt.\r\nMeldung der Datenbank: "},
+        // The checkout post reached the shop, its answer did not come: the shop may have
+        // booked the valuation, which the next call opens by the identifier stored before.
+        {.name = "checkout_answer_lost",
+         .faults = fehler("direkt_kasse_extern", {{"kind", "refuse"}}),
+         .werte = false,
+         .datei = false,
+         .dokument = false,
+         .ergebnis = false,
+         .hinweis = kKasseOhneAntwort},
         {.name = "database_server_killed",
          .faults = fehler(pdf, {{"kind", "delay"}, {"ms", 1000}}),
          .eingriff = B::ServerBeenden,
@@ -591,7 +604,12 @@ TEST_P(BewertungFehler, WhatTheValuationGaveIsKeptStepByStep) {
         const std::string text = boxen[0].value("text", "");
         EXPECT_EQ(text.rfind(kFehlerbox + fall.hinweis, 0), 0u) << text;
         EXPECT_NE(text.find(fall.technisch), std::string::npos) << text;
-        EXPECT_EQ(text.find(kKeinDokument) != std::string::npos, !fall.dokument) << text;
+        // Past the window, a document that is missing is told too.
+        const bool kasse = fall.faults.contains("direkt_kasse_extern");
+        EXPECT_EQ(text.find(kKeinDokument) != std::string::npos, !fall.dokument && !kasse) << text;
+        if (kasse) {
+            EXPECT_EQ(anfragen("getPdfNachweisByTolvernSoftwareUid"), 0u);
+        }
     }
     EXPECT_EQ(anzahl("SELECT * FROM KORVANA_OBS WHERE ID_TGS = 731 AND E_M_M = 1234567.89"),
               fall.werte ? 1u : 0u);

@@ -346,6 +346,18 @@ TEST_F(OnlineBewertung, FailuresAtEachCall) {
          true},
         {"document folder cannot be written", "101", Json::object(), true, "", kKeinDokument,
          "UID-741-101", true, false},
+        // The checkout post may have been booked: the call fails saying so, whatever the user
+        // clicked afterwards, and asks the shop for nothing more.
+        {"checkout post without answer",
+         "100",
+         {{"direkt_kasse_extern", refuse}},
+         false,
+         "Die Bestellung der OBS-Bewertung wurde an den Shop gesendet, seine Antwort ist aber "
+         "nicht angekommen.",
+         "",
+         "UID-NEU",
+         false,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
