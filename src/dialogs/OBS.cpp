@@ -70,18 +70,24 @@ std::vector<std::pair<std::string, std::string>> TForm_OBS::kassenfelder() const
 }
 
 void TForm_OBS::FormShow() {
-    const auto browser = ui::backend().browser(form_, kBrowser);
+    browser_ = ui::backend().browser(form_, kBrowser);
     if (!URL.empty()) {
-        browser->navigate(URL);
+        browser_->navigate(URL);
     } else {
         // Every value percent-encoded, so that "&" or "=" in an address stays inside its field.
-        browser->post(shopWebAdresse(kKassePfad), text::formUrlEncode(kassenfelder()), kKassenKopf);
+        browser_->post(shopWebAdresse(kKassePfad), text::formUrlEncode(kassenfelder()),
+                       kKassenKopf);
     }
     form_.focused = kBrowser;
 }
 
 ui::ModalResult TForm_OBS::ShowModal() {
-    return ui::backend().showModal(form_);
+    const ui::ModalResult ergebnis = ui::backend().showModal(form_);
+    if (browser_ && URL.empty()) {
+        kasseOhneAntwort = browser_->lostPostAnswer();
+    }
+    browser_.reset();
+    return ergebnis;
 }
 
 } // namespace kva::dialogs

@@ -2,10 +2,12 @@
 // TForm_OBS: the shop's online valuation inside an embedded browser. When shown it opens the
 // object's valuation page, or, without one, posts the object's data to the shop's checkout page;
 // the user completes the valuation on the shop's pages and closes with OK or Abbrechen.
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "ui/browser.h"
 #include "ui/form.h"
 
 namespace kva::dialogs {
@@ -24,6 +26,9 @@ public:
 
     std::string email, passwort, postleitzahl, ort, strasse, hausnummer, objektart, nutzungsart,
         erbbaurecht, baujahr, wohnflaeche, grundstuecksflaeche, objektkennung, URL;
+    // After ShowModal: why the checkout's answer did not arrive although the post may have
+    // reached the shop; empty when it came or no post was sent.
+    std::string kasseOhneAntwort;
 
 private:
     void build();
@@ -31,6 +36,8 @@ private:
     void anordnen();
 
     ui::Form form_;
+    // Held past the window, so that what became of the checkout can still be asked.
+    std::shared_ptr<ui::Browser> browser_;
 };
 
 } // namespace kva::dialogs

@@ -78,6 +78,8 @@ public:
     bool Set_Vergleichsmiete(int IDV, int IDG, double Vergleichsmiete);
     void Set_UID(const std::string& IDV, const std::string& IDG, const std::string& IDA,
                  const std::string& Dienstleistung, const std::string& UID);
+    // False when the procedure has no partial plot or a value is no number; a refused write
+    // passes on.
     bool Set_OBS_Werte(int IDV, const std::string& ERGEBNIS_MARKTVERKEHRSWERT_MARKTVERKEHRSWERT,
                        const std::string& ERGEBNIS_MARKTVERKEHRSWERT_MARKTVERKEHRSWERT_QM,
                        const std::string& ERGEBNIS_MARKTVERKEHRSWERT_MARKTVERKEHRSWERT_RD);

@@ -1,3 +1,4 @@
+#include "common/error.h"
 #include "common/locale.h"
 #include "common/text.h"
 #include "hostdb/datum_text.h"
@@ -111,42 +112,45 @@ void TDmBasis::Set_UID(const std::string& IDV, const std::string& IDG, const std
                 keys);
 }
 
+// A refused write passes on: the flow must not report the valuation's values as stored when
+// they are not. Values that are no numbers are not written (false).
 bool TDmBasis::Set_OBS_Werte(int IDV,
                              const std::string& ERGEBNIS_MARKTVERKEHRSWERT_MARKTVERKEHRSWERT,
                              const std::string& ERGEBNIS_MARKTVERKEHRSWERT_MARKTVERKEHRSWERT_QM,
                              const std::string& ERGEBNIS_MARKTVERKEHRSWERT_MARKTVERKEHRSWERT_RD) {
+    DbParams werte;
     try {
-        const ResultSet einheit =
-            db_.query("select b.id_teilgrundstueck from verfahren v, bewertungseinheit b \n"
-                      "where v.id =:id and v.id_bewertungseinheit=b.id",
-                      {{"id", IDV}});
-        if (einheit.empty()) {
-            return false;
-        }
-        const DbValue t = einheit.first("ID_TEILGRUNDSTUECK");
-        if (isNull(t)) {
-            // A row keyed by NULL could never be found again: each call would add another.
-            return false;
-        }
-        const DbParams werte{
-            {"IDT", t},
-            {"EMM", punktTextZuZahl(ERGEBNIS_MARKTVERKEHRSWERT_MARKTVERKEHRSWERT)},
-            {"EMMQ", punktTextZuZahl(ERGEBNIS_MARKTVERKEHRSWERT_MARKTVERKEHRSWERT_QM)},
-            {"EMMR", punktTextZuZahl(ERGEBNIS_MARKTVERKEHRSWERT_MARKTVERKEHRSWERT_RD)}};
-        if (db_.query("SELECT * FROM KORVANA_OBS WHERE ID_TGS=:IDT", {{"IDT", t}}).empty()) {
-            db_.execute("INSERT INTO KORVANA_OBS (E_M_M, E_M_M_Q, E_M_M_R, ID_TGS) VALUES (:EMM, "
-                        ":EMMQ, :EMMR, :IDT)",
-                        werte);
-        } else {
-            db_.execute("UPDATE KORVANA_OBS SET E_M_M = :EMM, E_M_M_Q = :EMMQ, E_M_M_R = :EMMR "
-                        "WHERE ID_TGS = :IDT",
-                        werte);
-        }
-        return true;
-    } catch (const std::exception& e) {
+        werte =
+            DbParams{{"EMM", punktTextZuZahl(ERGEBNIS_MARKTVERKEHRSWERT_MARKTVERKEHRSWERT)},
+                     {"EMMQ", punktTextZuZahl(ERGEBNIS_MARKTVERKEHRSWERT_MARKTVERKEHRSWERT_QM)},
+                     {"EMMR", punktTextZuZahl(ERGEBNIS_MARKTVERKEHRSWERT_MARKTVERKEHRSWERT_RD)}};
+    } catch (const KvaError& e) {
         log::error("Set_OBS_Werte", e.what());
         return false;
     }
+    const ResultSet einheit =
+        db_.query("select b.id_teilgrundstueck from verfahren v, bewertungseinheit b \n"
+                  "where v.id =:id and v.id_bewertungseinheit=b.id",
+                  {{"id", IDV}});
+    if (einheit.empty()) {
+        return false;
+    }
+    const DbValue t = einheit.first("ID_TEILGRUNDSTUECK");
+    if (isNull(t)) {
+        // A row keyed by NULL could never be found again: each call would add another.
+        return false;
+    }
+    werte.set("IDT", t);
+    if (db_.query("SELECT * FROM KORVANA_OBS WHERE ID_TGS=:IDT", {{"IDT", t}}).empty()) {
+        db_.execute("INSERT INTO KORVANA_OBS (E_M_M, E_M_M_Q, E_M_M_R, ID_TGS) VALUES (:EMM, "
+                    ":EMMQ, :EMMR, :IDT)",
+                    werte);
+    } else {
+        db_.execute("UPDATE KORVANA_OBS SET E_M_M = :EMM, E_M_M_Q = :EMMQ, E_M_M_R = :EMMR "
+                    "WHERE ID_TGS = :IDT",
+                    werte);
+    }
+    return true;
 }
 
 bool TDmBasis::InDokManagerSpeichern(const std::string& Dateiname,

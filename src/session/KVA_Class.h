@@ -117,8 +117,10 @@ public:
     // with the PDF and the three market values afterwards.
     bool getOBSObjektkennung();
     bool getOBSDaten();
-    bool obsFesthalten(const std::function<bool()>& schreiben, const char* schritt);
+    std::optional<std::string> obsFesthalten(const std::function<bool()>& schreiben,
+                                             const char* schritt);
     bool OBS_Bewertung(AnsiText255& Meldung);
+    bool legePdfAb(const std::string& pfad);
 
     Datenmodul datenmodul() const { return datenmodul_; }
 

@@ -10,6 +10,7 @@
 #include "hostdb/dm_datenbank_bexo.h"
 #include "logging/nxLogging.h"
 #include "session/KVA_Class.h"
+#include "session/fehlschlag.h"
 #include "session/meldungen.h"
 #include "session/zahlen.h"
 #include "shop/UnitMarktdatenClient.h"
@@ -34,6 +35,11 @@ const char* const kKeinDokument = "Das PDF-Dokument konnte nicht im Dokumentenma
 const char* const kWerteNichtGespeichert =
     "Die vom Online-Bewertungs-System ermittelten Werte konnten nicht in die Datenbank "
     "übertragen werden. Öffnen Sie die OBS-Bewertung erneut, um sie zu übernehmen.";
+const char* const kKasseOhneAntwort =
+    "Die Bestellung der OBS-Bewertung wurde an den Shop gesendet, seine Antwort ist aber nicht "
+    "angekommen. Hat der Shop sie gebucht, öffnet der nächste Aufruf die Bewertung, ohne sie "
+    "erneut zu bestellen.";
+const char* const kErneutOeffnen = "Öffnen Sie die OBS-Bewertung erneut, um die Werte abzurufen.";
 
 bool isOk(const std::shared_ptr<shop::stringStatusWS>& antwort) {
     return antwort && antwort->statusValue == shop::status::OK;
@@ -113,17 +119,20 @@ bool TKVA_Class::getOBSObjektkennung() {
 }
 
 // Writes what the database takes and commits it at once, so that it does not depend on a later
-// step; false (logged) when the database refused it.
-bool TKVA_Class::obsFesthalten(const std::function<bool()>& schreiben, const char* schritt) {
+// step. Nothing when it is stored; otherwise why not (logged): the database's text, or empty
+// when it had no place for it.
+std::optional<std::string> TKVA_Class::obsFesthalten(const std::function<bool()>& schreiben,
+                                                     const char* schritt) {
     try {
         if (!schreiben()) {
-            return false;
+            log::error(schritt, "nicht gespeichert");
+            return std::string();
         }
         modulB().Commit_Updates();
-        return true;
+        return std::nullopt;
     } catch (const std::exception& e) {
         log::error(schritt, e.what());
-        return false;
+        return e.what();
     }
 }
 
@@ -158,6 +167,11 @@ bool TKVA_Class::OBS_Bewertung(AnsiText255& Meldung) {
         fenster.objektkennung = uid;
         fenster.URL = OP_OBS_URL;
         ergebnis = fenster.ShowModal();
+        if (!fenster.kasseOhneAntwort.empty()) {
+            // The shop may have booked the valuation: the user must not read that nothing
+            // happened, and must not order it again.
+            throw Fehlschlag(std::string(kKasseOhneAntwort) + "\r\n" + fenster.kasseOhneAntwort);
+        }
     }
     if (ergebnis != ui::ModalResult::OK) {
         Meldung = kGeschlossen;
@@ -181,10 +195,9 @@ bool TKVA_Class::OBS_Bewertung(AnsiText255& Meldung) {
     const auto gerundet = MarktdatenClient->GetVornixErgebnisParameter(
         uid, P::ERGEBNIS_MARKTVERKEHRSWERT_MARKTVERKEHRSWERT_RD);
     const bool ermittelt = isOk(wert) && isOk(proQm) && isOk(gerundet);
-    // Values the job database refused are not stored: that is no success either.
-    const bool gespeichert =
-        ermittelt &&
-        obsFesthalten(
+    std::optional<std::string> wertFehler;
+    if (ermittelt) {
+        wertFehler = obsFesthalten(
             [&] {
                 return modulB().Set_OBS_Werte(
                     alsGanzzahl(P_IDV), normalisiereZahl(wert->stringValue.value_or(std::string())),
@@ -192,17 +205,33 @@ bool TKVA_Class::OBS_Bewertung(AnsiText255& Meldung) {
                     normalisiereZahl(gerundet->stringValue.value_or(std::string())));
             },
             "Set_OBS_Werte");
-    if (!gespeichert) {
-        Meldung = ermittelt ? kWerteNichtGespeichert : kKeineWerte;
-        MessageText = Meldung.text();
     }
-    if (!isOk(pdf)) {
-        Meldung = kKeinDokument;
-        return false;
-    }
+    const bool gespeichert = ermittelt && !wertFehler;
     // The file was written under the harmless name the client made of the shop's identifier.
-    const std::string pfad = shop::dateipfad(P_PDF, pdf->stringValue.value_or(std::string()));
-    const bool registriert = obsFesthalten(
+    const bool abgelegt =
+        isOk(pdf) && legePdfAb(shop::dateipfad(P_PDF, pdf->stringValue.value_or(std::string())));
+    if (!abgelegt) {
+        Meldung = kKeinDokument;
+    }
+    if (!gespeichert) {
+        // The valuation was paid for: a call without its values is a failed call, and the user
+        // is told what was kept.
+        std::string text =
+            ermittelt ? kWerteNichtGespeichert : std::string(kKeineWerte) + "\r\n" + kErneutOeffnen;
+        if (ermittelt && !wertFehler->empty()) {
+            text += "\r\n" + *wertFehler;
+        }
+        if (!abgelegt) {
+            text += std::string("\r\n") + kKeinDokument;
+        }
+        throw Fehlschlag(text);
+    }
+    return abgelegt;
+}
+
+// Registers the valuation's PDF and opens it; false when the database did not take its row.
+bool TKVA_Class::legePdfAb(const std::string& pfad) {
+    const bool registriert = !obsFesthalten(
         [&] {
             return modulB().InDokManagerSpeichern(
                 pfad, "Korvana Online-Bewertungs-Service",
@@ -210,12 +239,10 @@ bool TKVA_Class::OBS_Bewertung(AnsiText255& Meldung) {
                 alsGanzzahl(P_ID), 6, alsGanzzahl(P_MNR));
         },
         "InDokManagerSpeichern");
-    if (!registriert) {
-        Meldung = kKeinDokument;
-        return false;
+    if (registriert) {
+        oeffnePDF(pfad);
     }
-    oeffnePDF(pfad);
-    return gespeichert;
+    return registriert;
 }
 
 } // namespace kva::session

@@ -48,6 +48,10 @@ public:
     virtual std::string locationURL() const = 0;
     // Whether a document is loaded.
     virtual bool hasDocument() const = 0;
+    // A post may buy: it is never sent a second time. When the last post may have reached the
+    // server but its answer did not arrive, why (a technical text); empty when the answer came,
+    // when the server was not reached, or when the last request was no post.
+    virtual std::string lostPostAnswer() const = 0;
     // On the document's form of that name (from the document's forms collection): creates an
     // event object of the document and fires the event (e.g. "onSubmit") with it. False when
     // there is no document or no such form.

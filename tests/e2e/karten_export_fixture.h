@@ -126,6 +126,15 @@ protected:
         return body;
     }
 
+    // The requests of the operation the shop saw.
+    std::size_t anfragen(const std::string& operation) const {
+        std::size_t anzahl = 0;
+        for (const auto& entry : sim_->requestList()) {
+            anzahl += entry["operation"] == operation ? 1 : 0;
+        }
+        return anzahl;
+    }
+
     kva::testing::TestDatabase db_{kva::testing::Seed::Ravix};
     HostFolder folder_;
     std::unique_ptr<ShopSimProcess> sim_;

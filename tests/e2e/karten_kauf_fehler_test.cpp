@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "eigener_fb_server.h"
 #include "karten_export_fixture.h"
 #include "pdf_betrachter.h"
 #include "shop/UnitMarktdatenClient.h"
@@ -200,13 +201,6 @@ protected:
             fs::remove_all(pfad, ignoriert);
         }
     }
-    std::size_t anfragen(const std::string& operation) const {
-        std::size_t anzahl = 0;
-        for (const auto& entry : sim_->requestList()) {
-            anzahl += entry["operation"] == operation ? 1 : 0;
-        }
-        return anzahl;
-    }
     // ABGESCHLOSSEN of the records of the service bought in this call (the seed has one more).
     std::vector<std::string> vermerke() const {
         std::vector<std::string> out;
@@ -343,18 +337,32 @@ INSTANTIATE_TEST_SUITE_P(Faults, KartenKaufFehler, testing::ValuesIn(kartenFehle
 // document, the values and the document row meet a fault each.
 struct BewertungsFehler {
     const char* name;
-    Json faults;
+    Json faults = Json::object();
     Ablage ablage = Ablage::Frei;
     bool datenbankVerweigert = false;
+    // Faults of the job database behind a Firebird server of the test's own: the row of the
+    // values locked by another attachment, the database read-only, the server killed while the
+    // shop takes its time over the document.
+    enum Eingriff { Keiner, ZeileSperren, Schreibschutz, ServerBeenden };
+    Eingriff eingriff = Keiner;
+    // The code: "100" fetches and stores a new identifier before the window opens, "101" opens
+    // the valuation stored for the object and writes nothing before it.
+    const char* art = "100";
     bool werte = true;    // the market values are stored
-    bool dokument = true; // the valuation PDF is written and registered
-    std::string hinweis;  // the notice the host receives
+    bool datei = true;    // the valuation PDF is written
+    bool dokument = true; // and registered
+    // The export's result, and the notice the host receives (with true) or the beginning of the
+    // error box and a part of it (with false).
+    bool ergebnis = true;
+    std::string hinweis;
+    std::string technisch;
 };
 
 void PrintTo(const BewertungsFehler& fall, std::ostream* out) {
     *out << fall.name;
 }
 
+const std::string kFehlerbox = "Folgender Fehler ist aufgetreten: \r\n";
 const std::string kFertig =
     "Der vom Online-Bewertungs-System ermittelte Marktwert wurde ins Eingabefeld übertragen.\r\n"
     "Den Transaktionsnachweis finden Sie im Dokumentenmanager unter "
@@ -362,44 +370,136 @@ const std::string kFertig =
 const std::string kKeinDokument = "Das PDF-Dokument konnte nicht im Dokumentenmanager abgelegt "
                                   "werden!";
 const std::string kKeineWerte = "Die Werte konnten nicht ermittelt werden! Abruf der Daten aus "
-                                "dem Korvana und dem Online-Bewertungs-System nicht möglich.";
+                                "dem Korvana und dem Online-Bewertungs-System nicht möglich.\r\n"
+                                "Öffnen Sie die OBS-Bewertung erneut, um die Werte abzurufen.";
+const std::string kKasseOhneAntwort =
+    "Die Bestellung der OBS-Bewertung wurde an den Shop gesendet, seine Antwort ist aber nicht "
+    "angekommen. Hat der Shop sie gebucht, öffnet der nächste Aufruf die Bewertung, ohne sie "
+    "erneut zu bestellen.\r\n";
 const std::string kNichtGespeichert =
     "Die vom Online-Bewertungs-System ermittelten Werte konnten nicht in die Datenbank "
-    "übertragen werden. Öffnen Sie die OBS-Bewertung erneut, um sie zu übernehmen.";
+    "übertragen werden. Öffnen Sie die OBS-Bewertung erneut, um sie zu übernehmen.\r\n";
 
 std::vector<BewertungsFehler> bewertungsFehler() {
+    using B = BewertungsFehler;
     const char* pdf = "getPdfNachweisByTolvernSoftwareUid";
+    // A document that did not come leaves the values stored: the call succeeds and its notice
+    // says what is missing.
     return {
-        {"no_fault", Json::object(), Ablage::Frei, false, true, true, kFertig},
-        {"document_cut", fehler(pdf, {{"kind", "truncated"}}), Ablage::Frei, false, true, false,
-         kKeinDokument},
-        {"document_reset", fehler(pdf, {{"kind", "reset"}}), Ablage::Frei, false, true, false,
-         kKeinDokument},
-        {"document_time_out", fehler(pdf, {{"kind", "delay"}, {"ms", 2500}}), Ablage::Frei, false,
-         true, false, kKeinDokument},
-        {"document_closed_after_the_request", fehler(pdf, {{"kind", "refuse"}}), Ablage::Frei,
-         false, true, false, kKeinDokument},
-        {"values_cut", fehler("getVornixErgebnisParameter", {{"kind", "truncated"}, {"after", 1}}),
-         Ablage::Frei, false, false, true, kKeineWerte},
-        {"document_folder_unwritable", Json::object(), Ablage::Verstellt, false, true, false,
-         kKeinDokument},
-        {"disk_full", Json::object(), Ablage::Voll, false, true, false, kKeinDokument},
-        {"database_refuses_the_values", Json::object(), Ablage::Frei, true, false, true,
-         kNichtGespeichert},
+        {.name = "no_fault", .hinweis = kFertig},
+        {.name = "document_cut",
+         .faults = fehler(pdf, {{"kind", "truncated"}}),
+         .datei = false,
+         .dokument = false,
+         .hinweis = kKeinDokument},
+        {.name = "document_reset",
+         .faults = fehler(pdf, {{"kind", "reset"}}),
+         .datei = false,
+         .dokument = false,
+         .hinweis = kKeinDokument},
+        {.name = "document_time_out",
+         .faults = fehler(pdf, {{"kind", "delay"}, {"ms", 2500}}),
+         .datei = false,
+         .dokument = false,
+         .hinweis = kKeinDokument},
+        {.name = "document_closed_after_the_request",
+         .faults = fehler(pdf, {{"kind", "refuse"}}),
+         .datei = false,
+         .dokument = false,
+         .hinweis = kKeinDokument},
+        {.name = "values_cut",
+         .faults = fehler("getVornixErgebnisParameter", {{"kind", "truncated"}, {"after", 1}}),
+         .werte = false,
+         .ergebnis = false,
+         .hinweis = kKeineWerte},
+        {.name = "document_folder_unwritable",
+         .ablage = Ablage::Verstellt,
+         .datei = false,
+         .dokument = false,
+         .hinweis = kKeinDokument},
+        {.name = "disk_full",
+         .ablage = Ablage::Voll,
+         .datei = false,
+         .dokument = false,
+         .hinweis = kKeinDokument},
+        {.name = "database_refuses_the_values",
+         .datenbankVerweigert = true,
+         .werte = false,
+         .ergebnis = false,
+         .hinweis = kNichtGespeichert,
+         .technisch = "read-only database"},
+        {.name = "values_row_locked",
+         .eingriff = B::ZeileSperren,
+         .werte = false,
+         .ergebnis = false,
+         .hinweis = kNichtGespeichert,
+         .technisch = "Die Daten werden gerade von einem anderen Benutzer oder Programm "
+                      "bearbeitet"},
+        {.name = "database_read_only",
+         .eingriff = B::Schreibschutz,
+         .art = "101",
+         .werte = false,
+         .dokument = false,
+         .ergebnis = false,
+         .hinweis = kNichtGespeichert,
+         .technisch = "Die Datenbank ist schreibgeschützt.\r\nMeldung der Datenbank: "},
+        // The checkout post reached the shop, its answer did not come: the shop may have
+        // booked the valuation, which the next call opens by the identifier stored before.
+        {.name = "checkout_answer_lost",
+         .faults = fehler("direkt_kasse_extern", {{"kind", "refuse"}}),
+         .werte = false,
+         .datei = false,
+         .dokument = false,
+         .ergebnis = false,
+         .hinweis = kKasseOhneAntwort},
+        {.name = "database_server_killed",
+         .faults = fehler(pdf, {{"kind", "delay"}, {"ms", 1000}}),
+         .eingriff = B::ServerBeenden,
+         .werte = false,
+         .dokument = false,
+         .ergebnis = false,
+         .hinweis = kNichtGespeichert,
+         .technisch = "Die Verbindung zur Datenbank ist abgebrochen."},
     };
 }
 
 class BewertungFehler : public KartenExport, public testing::WithParamInterface<BewertungsFehler> {
 protected:
     std::string akte() const { return folder_.path() + "/akte"; }
-    std::vector<std::string> pdfPfade() const {
-        return {akte() + "/UID-NEU.pdf", akte() + "/UID-NEU.pdf.part"};
+    std::string uid() const {
+        return GetParam().art == std::string("100") ? "UID-NEU" : "UID-741-101";
     }
-    std::size_t anzahl(const std::string& sql) const { return zeilen(sql).rows.size(); }
+    std::vector<std::string> pdfPfade() const {
+        return {akte() + "/" + uid() + ".pdf", akte() + "/" + uid() + ".pdf.part"};
+    }
+    // Through the test's server while it runs, else the file itself.
+    std::unique_ptr<kva::hostdb::DbConnection>
+    verbindung(kva::hostdb::DbConnection::CommitMode modus =
+                   kva::hostdb::DbConnection::CommitMode::PerStatement) const {
+        auto db = std::make_unique<kva::hostdb::DbConnection>(modus);
+        if (server_) {
+            db->connect(server_->pfad(db_.path()), EigenerFbServer::user(), server_->password());
+        } else {
+            db->connect(db_.path(), kva::testing::TestDatabase::user(),
+                        kva::testing::TestDatabase::password());
+        }
+        return db;
+    }
+    std::size_t anzahl(const std::string& sql) const {
+        return verbindung()->query(sql).rows.size();
+    }
+
+    std::unique_ptr<EigenerFbServer> server_;
 };
 
 TEST_P(BewertungFehler, WhatTheValuationGaveIsKeptStepByStep) {
     const BewertungsFehler& fall = GetParam();
+    if (fall.eingriff != BewertungsFehler::Keiner) {
+        server_ = std::make_unique<EigenerFbServer>();
+        if (!server_->laeuft()) {
+            GTEST_SKIP() << "no Firebird server (package firebird3.0-server)";
+        }
+    }
     const PdfBetrachter betrachter;
     auto ergebnis = [](const char* wert) {
         return Json{{"stringValue", wert}, {"statusValue", "OK"}};
@@ -411,7 +511,7 @@ TEST_P(BewertungFehler, WhatTheValuationGaveIsKeptStepByStep) {
                 {"ERGEBNIS_MARKTVERKEHRSWERT_MARKTVERKEHRSWERT_QM", ergebnis("2.345,67")},
                 {"ERGEBNIS_MARKTVERKEHRSWERT_MARKTVERKEHRSWERT_RD", ergebnis("1.235.000,00")}}},
               {"faults", fall.faults}};
-    start(s, "[kva_timeout]\r\nEmpfang=1500\r\n");
+    start(s, "[kva_timeout]\r\nEmpfang=1500\r\n[kva_datenbank]\r\nSperrwartezeit=1\r\n");
     fs::create_directories(akte());
     if (fall.ablage == Ablage::Verstellt) {
         fs::create_directories(pdfPfade()[0]);
@@ -425,41 +525,96 @@ TEST_P(BewertungFehler, WhatTheValuationGaveIsKeptStepByStep) {
         zeilen("CREATE TRIGGER KEIN_WERT FOR KORVANA_OBS BEFORE INSERT AS BEGIN EXCEPTION "
                "KEIN_SCHREIBEN; END");
     }
+    std::unique_ptr<kva::hostdb::DbConnection> andererBenutzer;
+    if (fall.eingriff == BewertungsFehler::ZeileSperren) {
+        // Values of an earlier valuation, whose row another user holds changed.
+        verbindung()->execute(
+            "INSERT INTO KORVANA_OBS (E_M_M, E_M_M_Q, E_M_M_R, ID_TGS) VALUES (1, 2, 3, 731)");
+        andererBenutzer = verbindung(kva::hostdb::DbConnection::CommitMode::AtClose);
+        andererBenutzer->execute("UPDATE KORVANA_OBS SET E_M_M = 4 WHERE ID_TGS = 731");
+    } else if (fall.eingriff == BewertungsFehler::Schreibschutz) {
+        ASSERT_EQ(server_->gfix("-mode read_only", db_.path()), 0);
+    }
     folder_.writeFile("antworten.txt", "TForm_OBS click OKBtn\n");
-    const HostRun run =
-        folder_.run("StarteKorvana", {{"AppHandle", "1"},
-                                      {"Datenbank", db_.path()},
-                                      {"DBNutzer", kva::testing::TestDatabase::user()},
-                                      {"DBPW", kva::testing::TestDatabase::password()},
-                                      {"IDAuftrag", "701"},
-                                      {"IDVerfahren", "711"},
-                                      {"IDGebaeude", "741"},
-                                      {"Dokumentenpfad", akte()},
-                                      {"SV_Art", "100"},
-                                      {"Modul", "8"},
-                                      {"Benutzer", "anna@example.de"},
-                                      {"Passwort", "richtig"},
-                                      {"DatenAnzeigen", "false"},
-                                      {"ProgressWindow", "true"},
-                                      {"KaufmeldungAnzeigen", "true"},
-                                      {"answers", folder_.path() + "/antworten.txt"}});
+    const std::string datenbank = server_ ? server_->pfad(db_.path()) : db_.path();
+    const std::string benutzer =
+        server_ ? EigenerFbServer::user() : kva::testing::TestDatabase::user();
+    const std::string passwort =
+        server_ ? server_->password() : kva::testing::TestDatabase::password();
+    HostRun run;
+    std::thread aufrufer([&] {
+        run = folder_.run("StarteKorvana", {{"AppHandle", "1"},
+                                            {"Datenbank", datenbank},
+                                            {"DBNutzer", benutzer},
+                                            {"DBPW", passwort},
+                                            {"IDAuftrag", "701"},
+                                            {"IDVerfahren", "711"},
+                                            {"IDGebaeude", "741"},
+                                            {"Dokumentenpfad", akte()},
+                                            {"SV_Art", fall.art},
+                                            {"Modul", "8"},
+                                            {"Benutzer", "anna@example.de"},
+                                            {"Passwort", "richtig"},
+                                            {"DatenAnzeigen", "false"},
+                                            {"ProgressWindow", "true"},
+                                            {"KaufmeldungAnzeigen", "true"},
+                                            {"answers", folder_.path() + "/antworten.txt"}});
+    });
+    if (fall.eingriff == BewertungsFehler::ServerBeenden) {
+        // On cue: the user confirmed, the shop takes its time over the document.
+        for (int i = 0; i < 400 && anfragen("getPdfNachweisByTolvernSoftwareUid") == 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        server_->beenden();
+    }
+    aufrufer.join();
+    if (fall.eingriff == BewertungsFehler::ServerBeenden) {
+        server_->starten();
+    }
+    andererBenutzer.reset();
+    if (fall.eingriff == BewertungsFehler::Schreibschutz) {
+        ASSERT_EQ(server_->gfix("-mode read_write", db_.path()), 0);
+    }
+
     ASSERT_TRUE(run.output.is_object()) << run.stdoutText;
     EXPECT_EQ(run.exitCode, 0) << run.stdoutText;
-    // The valuation was posted once; its identifier was stored before the window opened.
-    EXPECT_EQ(sim_->webRequests("/QZKorvana/faces/direkt_kasse_extern.xhtml").size(), 1u);
-    EXPECT_EQ(anzahl("SELECT * FROM KORVANA WHERE UID = 'UID-NEU' AND DIENSTLEISTUNG = 100"), 1u);
-    EXPECT_EQ(run.output["RP_LabelText"], fall.hinweis);
-    if (!fall.werte) {
-        // Values that were not stored are told in a message box as well.
-        bool gezeigt = false;
-        for (const auto& shown : run.output["shown"]) {
-            gezeigt |=
-                shown.value("kind", "") == "message" && shown.value("text", "") == fall.hinweis;
+    EXPECT_TRUE(run.output["boundaryFaults"].empty()) << run.stdoutText;
+    EXPECT_EQ(run.output["result"], fall.ergebnis) << run.stdoutText;
+    if (fall.art == std::string("100")) {
+        // The valuation was posted once; its identifier was stored before the window opened.
+        EXPECT_EQ(sim_->webRequests("/QZKorvana/faces/direkt_kasse_extern.xhtml").size(), 1u);
+    }
+    EXPECT_EQ(anzahl("SELECT * FROM KORVANA WHERE UID = '" + uid() +
+                     "' AND DIENSTLEISTUNG = " + fall.art),
+              1u);
+    std::vector<Json> boxen;
+    for (const auto& shown : run.output["shown"]) {
+        if (shown.value("kind", "") == "message") {
+            boxen.push_back(shown);
         }
-        EXPECT_TRUE(gezeigt) << run.stdoutText;
+    }
+    if (fall.ergebnis) {
+        EXPECT_EQ(run.output["RP_LabelText"], fall.hinweis);
+        EXPECT_TRUE(boxen.empty()) << run.stdoutText;
+    } else {
+        // The user reads what happened in an error box; the host gets the failed call.
+        EXPECT_TRUE(run.output["RP_LabelText"].is_null()) << run.stdoutText;
+        ASSERT_EQ(boxen.size(), 1u) << run.stdoutText;
+        EXPECT_EQ(boxen[0]["messageKind"], "Error");
+        const std::string text = boxen[0].value("text", "");
+        EXPECT_EQ(text.rfind(kFehlerbox + fall.hinweis, 0), 0u) << text;
+        EXPECT_NE(text.find(fall.technisch), std::string::npos) << text;
+        // Past the window, a document that is missing is told too.
+        const bool kasse = fall.faults.contains("direkt_kasse_extern");
+        EXPECT_EQ(text.find(kKeinDokument) != std::string::npos, !fall.dokument && !kasse) << text;
+        if (kasse) {
+            EXPECT_EQ(anfragen("getPdfNachweisByTolvernSoftwareUid"), 0u);
+        }
     }
     EXPECT_EQ(anzahl("SELECT * FROM KORVANA_OBS WHERE ID_TGS = 731 AND E_M_M = 1234567.89"),
               fall.werte ? 1u : 0u);
+    EXPECT_EQ(anzahl("SELECT * FROM KORVANA_OBS"),
+              fall.werte || fall.eingriff == BewertungsFehler::ZeileSperren ? 1u : 0u);
     EXPECT_EQ(anzahl("SELECT * FROM DOKUMENTENMANAGER WHERE ID_AUFTRAG = 701"),
               fall.dokument ? 1u : 0u);
     // No file is left half-written or under a temporary name.
@@ -467,14 +622,12 @@ TEST_P(BewertungFehler, WhatTheValuationGaveIsKeptStepByStep) {
         if (entry.is_symlink() || !entry.is_regular_file()) {
             continue;
         }
-        EXPECT_EQ(entry.path().filename().string(), "UID-NEU.pdf");
+        EXPECT_EQ(entry.path().filename().string(), uid() + ".pdf");
         std::ifstream in(entry.path(), std::ios::binary);
         const std::string inhalt((std::istreambuf_iterator<char>(in)), {});
         EXPECT_TRUE(inhalt.starts_with("%PDF")) << inhalt.substr(0, 20);
     }
-    EXPECT_EQ(fs::is_regular_file(akte() + "/UID-NEU.pdf") &&
-                  !fs::is_symlink(akte() + "/UID-NEU.pdf"),
-              fall.dokument);
+    EXPECT_EQ(fs::is_regular_file(pdfPfade()[0]) && !fs::is_symlink(pdfPfade()[0]), fall.datei);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, BewertungFehler, testing::ValuesIn(bewertungsFehler()),

@@ -51,6 +51,7 @@ TEST_F(HeadlessBrowserTest, APostReachesTheShopWithItsExactBodyAndHeaders) {
     browser_.post(url, body, "Content-Type: application/x-www-form-urlencoded\n\r");
     EXPECT_EQ(browser_.locationURL(), url);
     EXPECT_EQ(browser_.status(), 200);
+    EXPECT_EQ(browser_.lostPostAnswer(), "");
     EXPECT_NE(browser_.html().find("strasse=A &amp; B"), std::string::npos) << browser_.html();
     const auto posted = sim_->webRequests("/QZKorvana/faces/direkt_kasse_extern.xhtml");
     ASSERT_EQ(posted.size(), 1u);

@@ -11,6 +11,7 @@
 
 #include "common/error.h"
 #include "faktor_fixture.h"
+#include "session/fehlschlag.h"
 #include "session/online_bewertung.h"
 #include "test_ca.h"
 #include "ui/progress_references.h"
@@ -251,15 +252,21 @@ TEST_F(OnlineBewertung, LeavingTheWindowWithoutOkStoresNothing) {
     EXPECT_TRUE(abfrage("SELECT * FROM KORVANA_OBS").empty());
 }
 
-TEST_F(OnlineBewertung, MissingMarketValuesStillStoreRegisterAndOpenThePdf) {
+// The valuation was done and paid for: a call without its values fails, and says so.
+TEST_F(OnlineBewertung, MissingMarketValuesFailTheCallButStoreRegisterAndOpenThePdf) {
     Json s = szenario();
     s["vornixErgebnisParameter"]["ERGEBNIS_MARKTVERKEHRSWERT_MARKTVERKEHRSWERT_QM"] =
         ergebnis("", "KEINE_DATEN");
     webshop(s);
     TKVA_Class& kva = obs("101");
-    EXPECT_FALSE(bewerte(kva));
-    EXPECT_EQ(kva.RP_LabelText.text(), kKeineWerte);
-    EXPECT_EQ(kva.MessageText, kKeineWerte);
+    try {
+        bewerte(kva);
+        ADD_FAILURE() << "no failure";
+    } catch (const kva::session::Fehlschlag& e) {
+        EXPECT_EQ(std::string(e.what()), kKeineWerte + "\r\nÖffnen Sie die OBS-Bewertung "
+                                                       "erneut, um die Werte abzurufen.");
+    }
+    EXPECT_EQ(shown(), (std::vector<std::string>{"form TForm_OBS"})); // the PDF was found
     EXPECT_TRUE(std::filesystem::exists(pdf("UID-741-101")));
     EXPECT_TRUE(abfrage("SELECT * FROM KORVANA_OBS").empty());
     EXPECT_EQ(abfrage("SELECT * FROM DOKUMENTENMANAGER WHERE ID_AUFTRAG = 701").rows.size(), 1u);
@@ -327,17 +334,30 @@ TEST_F(OnlineBewertung, FailuresAtEachCall) {
          "UID-741-101",
          true,
          false},
+        // Values that did not come fail the call.
         {"getVornixErgebnisParameter",
          "101",
          {{"getVornixErgebnisParameter", Json{{"kind", "refuse"}, {"after", 1}}}},
          false,
+         "Die Werte konnten nicht ermittelt werden!",
          "",
-         kKeineWerte,
          "UID-741-101",
          false,
          true},
         {"document folder cannot be written", "101", Json::object(), true, "", kKeinDokument,
          "UID-741-101", true, false},
+        // The checkout post may have been booked: the call fails saying so, whatever the user
+        // clicked afterwards, and asks the shop for nothing more.
+        {"checkout post without answer",
+         "100",
+         {{"direkt_kasse_extern", refuse}},
+         false,
+         "Die Bestellung der OBS-Bewertung wurde an den Shop gesendet, seine Antwort ist aber "
+         "nicht angekommen.",
+         "",
+         "UID-NEU",
+         false,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "common/error.h"
 #include "dialog_clicker.h"
@@ -116,6 +117,70 @@ TEST(BrowserSite, IsEveryInterfaceTheBrowserAsksForAndTakesScriptErrors) {
     EXPECT_EQ(documentWindow.references, 1u);
     EXPECT_EQ(document.references, 1u);
     site->Release();
+}
+
+// NavigateError(pDisp, URL, Frame, StatusCode, Cancel) as the browser raises it: the arguments
+// last first, the frame and status by reference.
+TEST(BrowserSite, TakesTheTopFramesFailedNavigationAndTellsWhetherAPostMayHaveArrived) {
+    const HostWindow window;
+    BrowserSite* site = new BrowserSite(window.handle());
+    void* events = nullptr;
+    ASSERT_EQ(site->QueryInterface(platform::win32::kWebBrowserEvents, &events), S_OK);
+    auto* sink = static_cast<IDispatch*>(events);
+    std::vector<std::pair<std::string, LONG>> received;
+    site->setNavigateErrorHandler(
+        [&](const std::string& url, LONG code) { received.emplace_back(url, code); });
+    auto fail = [&](const wchar_t* frameName, LONG code) {
+        VARIANT frame, status, cancel, url, browser;
+        VariantInit(&frame);
+        frame.vt = VT_BSTR;
+        frame.bstrVal = SysAllocString(frameName);
+        VariantInit(&status);
+        status.vt = VT_I4;
+        status.lVal = code;
+        VARIANT_BOOL abbrechen = VARIANT_FALSE;
+        cancel.vt = VT_BYREF | VT_BOOL;
+        cancel.pboolVal = &abbrechen;
+        VariantInit(&url);
+        url.vt = VT_BSTR;
+        url.bstrVal = SysAllocString(L"https://shop.example/kasse");
+        VariantInit(&browser);
+        VARIANT args[5];
+        args[0] = cancel;
+        args[1].vt = VT_BYREF | VT_VARIANT;
+        args[1].pvarVal = &status;
+        args[2].vt = VT_BYREF | VT_VARIANT;
+        args[2].pvarVal = &frame;
+        args[3].vt = VT_BYREF | VT_VARIANT;
+        args[3].pvarVal = &url;
+        args[4] = browser;
+        DISPPARAMS parameters{args, nullptr, 5, 0};
+        EXPECT_EQ(sink->Invoke(platform::win32::kDispidNavigateError, IID_NULL, 0, DISPATCH_METHOD,
+                               &parameters, nullptr, nullptr, nullptr),
+                  S_OK);
+        VariantClear(&frame);
+        VariantClear(&url);
+    };
+    fail(L"", static_cast<LONG>(0x800C000B));
+    fail(L"werbung", static_cast<LONG>(0x800C0008)); // a frame of the page
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].first, "https://shop.example/kasse");
+    EXPECT_EQ(received[0].second, static_cast<LONG>(0x800C000B));
+    sink->Release();
+    site->Release();
+
+    struct Fall {
+        ULONG code;
+        bool angekommen;
+    };
+    const Fall faelle[] = {
+        {500, false},        {404, false},       {0x800C0004, false}, {0x800C0005, false},
+        {0x800C000E, false}, {0x800C000B, true}, {0x800C0008, true},  {0x800C0007, true},
+    };
+    for (const Fall& f : faelle) {
+        EXPECT_EQ(platform::win32::postMayHaveArrived(static_cast<LONG>(f.code)), f.angekommen)
+            << std::hex << f.code;
+    }
 }
 
 TEST(BrowserPost, HandsTheBodyOverAsBytes) {

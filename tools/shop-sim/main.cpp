@@ -310,7 +310,12 @@ int main(int argc, char** argv) {
         response.set_content(counts.dump(), "application/json");
     });
     log.timeAnswers(server);
-    shopsim::addWebPages(server, scenario, log);
+    const shopsim::WebFault webFault = [&](const std::string& page, const httplib::Request& request,
+                                           httplib::Response& response) {
+        auto fault = faults.take(page);
+        return fault && applyFault(*fault, request, response, {});
+    };
+    shopsim::addWebPages(server, scenario, log, webFault);
 
     // The shop's web host: the same pages over https with the given certificate.
     std::unique_ptr<httplib::SSLServer> tlsServer;
@@ -329,7 +334,7 @@ int main(int argc, char** argv) {
         }
         shopsim::countConnections(*tlsServer, webConnections);
         log.timeAnswers(*tlsServer);
-        shopsim::addWebPages(*tlsServer, scenario, log);
+        shopsim::addWebPages(*tlsServer, scenario, log, webFault);
         announcePort("TLSPORT", tlsPort, options.tlsPortFile);
         tlsThread = std::thread([&] { tlsServer->listen_after_bind(); });
     }

@@ -133,12 +133,17 @@ std::string serviceDescription(const std::string& ns, const std::string& endpoin
            xmlEscape(endpoint) + "\"/></port></service></definitions>";
 }
 
-void addWebPages(httplib::Server& server, const Json& scenario, RequestLog& log) {
+void addWebPages(httplib::Server& server, const Json& scenario, RequestLog& log,
+                 const WebFault& fault) {
     addTermsPdf(server, log, "/Nutzungsbedingungen_Tolvern.pdf", scenario, "agb1",
                 "Nutzungsbedingungen");
     addTermsPdf(server, log, "/Datenschutz_Tolvern.pdf", scenario, "agb2", "Datenschutz");
-    const auto checkout = [&log](const httplib::Request& request, httplib::Response& response) {
+    const auto checkout = [&log, fault](const httplib::Request& request,
+                                        httplib::Response& response) {
         log.add(request, "web");
+        if (fault(kKasseFehler, request, response)) {
+            return;
+        }
         response.set_content(page("Kasse", "<h1>Online-Bewertung</h1>" + formFields(request)),
                              "text/html; charset=utf-8");
     };

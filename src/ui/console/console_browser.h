@@ -21,6 +21,8 @@ public:
     std::string locationURL() const override { return location_; }
     // The person's browser holds the page once an address was given.
     bool hasDocument() const override { return !location_.empty(); }
+    // The person's browser sends the post and shows its answer; the library sends nothing.
+    std::string lostPostAnswer() const override { return {}; }
     bool fireFormEvent(const std::string& formName, const std::string& eventName) override;
     bool submitForm(const std::string& formName) override;
     void setScriptErrorHandler(ScriptErrorHandler handler) override;

@@ -41,6 +41,7 @@ void HeadlessBrowser::load(const Request& request) {
     current_ = request;
     page_ = {};
     loadError_.clear();
+    lostPostAnswer_.clear();
     try {
         platform::HttpRequest http;
         http.method = request.method;
@@ -60,6 +61,11 @@ void HeadlessBrowser::load(const Request& request) {
     } catch (const std::exception& e) {
         status_ = 0;
         loadError_ = e.what();
+        // A post whose answer broke off after it began did reach the server too.
+        if (dynamic_cast<const platform::HttpAnswerLostError*>(&e) ||
+            (request.method == "POST" && dynamic_cast<const platform::HttpCutOffError*>(&e))) {
+            lostPostAnswer_ = loadError_;
+        }
         html_ = "<html><body><h1>Die Seite kann nicht angezeigt werden.</h1><p>" +
                 escapeHtml(loadError_) + "</p></body></html>";
         log::error("Browser", request.url + ": " + loadError_);

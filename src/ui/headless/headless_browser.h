@@ -24,6 +24,7 @@ public:
     void refresh() override;
     std::string locationURL() const override;
     bool hasDocument() const override;
+    std::string lostPostAnswer() const override { return lostPostAnswer_; }
     bool fireFormEvent(const std::string& formName, const std::string& eventName) override;
     bool submitForm(const std::string& formName) override;
     void setScriptErrorHandler(ScriptErrorHandler handler) override;
@@ -58,6 +59,7 @@ private:
     std::string html_;
     int status_ = 0;
     std::string loadError_;
+    std::string lostPostAnswer_;
     HtmlPage page_;
     std::map<std::string, std::map<std::string, std::string>> typed_; // form -> field -> value
     std::vector<std::string> firedEvents_;

@@ -1,5 +1,6 @@
 #include "ui/win32/ui_browser_site.h"
 
+#include "platform/win32/wide_text.h"
 #include "ui/win32/ui_callback_guard.h"
 #include "ui/win32/ui_dispatch.h"
 
@@ -7,6 +8,8 @@ namespace kva::platform::win32 {
 
 const GUID kDocHostCommandHandler = {
     0xf38bc242, 0xb950, 0x11d1, {0x89, 0x18, 0x00, 0xc0, 0x4f, 0xc2, 0xc8, 0x36}};
+const GUID kWebBrowserEvents = {
+    0x34a715a0, 0x6587, 0x11d0, {0x92, 0x4a, 0x00, 0x20, 0xaf, 0xc7, 0xac, 0x4d}};
 
 namespace {
 
@@ -45,6 +48,8 @@ STDMETHODIMP BrowserSite::QueryInterface(REFIID riid, void** object) {
         *object = static_cast<IDocHostUIHandler*>(this);
     } else if (riid == IID_IOleCommandTarget) {
         *object = static_cast<IOleCommandTarget*>(this);
+    } else if (riid == IID_IDispatch || riid == kWebBrowserEvents) {
+        *object = static_cast<IDispatch*>(this);
     } else {
         return E_NOINTERFACE;
     }
@@ -308,6 +313,56 @@ STDMETHODIMP BrowserSite::Exec(const GUID* group, DWORD command, DWORD, VARIANT*
         out->vt = VT_BOOL;
         out->boolVal = VARIANT_TRUE;
     }
+    return S_OK;
+}
+
+STDMETHODIMP BrowserSite::GetTypeInfoCount(UINT* count) {
+    if (count) {
+        *count = 0;
+    }
+    return S_OK;
+}
+
+STDMETHODIMP BrowserSite::GetTypeInfo(UINT, LCID, ITypeInfo** info) {
+    if (info) {
+        *info = nullptr;
+    }
+    return E_NOTIMPL;
+}
+
+STDMETHODIMP BrowserSite::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) {
+    return E_NOTIMPL;
+}
+
+// NavigateError(pDisp, URL, Frame, StatusCode, Cancel): the arguments arrive last first. Only the
+// top frame's failure counts (its frame name is empty); every other event is ignored.
+STDMETHODIMP BrowserSite::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* parameters,
+                                 VARIANT* result, EXCEPINFO*, UINT*) {
+    if (result) {
+        VariantInit(result);
+    }
+    if (id != kDispidNavigateError || !parameters || parameters->cArgs != 5) {
+        return S_OK;
+    }
+    const auto argument = [&](UINT index) {
+        const VARIANT& v = parameters->rgvarg[index];
+        return v.vt == (VT_BYREF | VT_VARIANT) ? v.pvarVal : &v;
+    };
+    const auto text = [](const VARIANT* v) {
+        return v && v->vt == VT_BSTR && v->bstrVal
+                   ? narrow(std::wstring_view(v->bstrVal, SysStringLen(v->bstrVal)))
+                   : std::string();
+    };
+    const VARIANT* status = argument(1);
+    if (!text(argument(2)).empty() || !status || status->vt != VT_I4) {
+        return S_OK;
+    }
+    guarded(window_, 0, [&] {
+        if (navigateErrors_) {
+            navigateErrors_(text(argument(3)), status->lVal);
+        }
+        return LRESULT{0};
+    });
     return S_OK;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The container side of the embedded WebBrowser control, hosted without a framework: client
-// site, in-place site and frame, the document host's UI handler, and the command target that
-// takes the page's script-error notifications (so that the browser opens no dialog of its own).
+// site, in-place site and frame, the document host's UI handler, the command target that takes
+// the page's script-error notifications (so that the browser opens no dialog of its own), and
+// the sink of the browser's events, of which it takes the failed navigations.
 #include <windows.h>
 
 #include <docobj.h>
@@ -17,9 +18,13 @@ class BrowserSite : public IOleClientSite,
                     public IOleInPlaceSite,
                     public IOleInPlaceFrame,
                     public IDocHostUIHandler,
-                    public IOleCommandTarget {
+                    public IOleCommandTarget,
+                    public IDispatch {
 public:
     using ScriptErrorHandler = std::function<void(const std::string& errorMessage)>;
+    // A navigation of the top frame that failed: its address and status (an HTTP status, or the
+    // error code of the transfer).
+    using NavigateErrorHandler = std::function<void(const std::string& url, LONG statusCode)>;
 
     // The site of a browser shown in the window; one reference, held by the caller.
     explicit BrowserSite(HWND window);
@@ -27,6 +32,9 @@ public:
     BrowserSite& operator=(const BrowserSite&) = delete;
 
     void setScriptErrorHandler(ScriptErrorHandler handler) { scriptErrors_ = std::move(handler); }
+    void setNavigateErrorHandler(NavigateErrorHandler handler) {
+        navigateErrors_ = std::move(handler);
+    }
     // The window goes before the site: the site no longer refers to it.
     void detach() { window_ = nullptr; }
 
@@ -88,6 +96,12 @@ public:
     STDMETHODIMP QueryStatus(const GUID* group, ULONG count, OLECMD commands[],
                              OLECMDTEXT*) override;
     STDMETHODIMP Exec(const GUID* group, DWORD command, DWORD, VARIANT* in, VARIANT* out) override;
+    // IDispatch: the events of the browser (DWebBrowserEvents2)
+    STDMETHODIMP GetTypeInfoCount(UINT* count) override;
+    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo** info) override;
+    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override;
+    STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* parameters, VARIANT* result,
+                        EXCEPINFO*, UINT*) override;
 
 private:
     virtual ~BrowserSite() = default;
@@ -95,9 +109,13 @@ private:
     LONG references_ = 1;
     HWND window_;
     ScriptErrorHandler scriptErrors_;
+    NavigateErrorHandler navigateErrors_;
 };
 
 // The command group of the document host's notifications (script errors among them).
 extern const GUID kDocHostCommandHandler;
+// The browser's event interface (DWebBrowserEvents2) and its failed navigation.
+extern const GUID kWebBrowserEvents;
+inline constexpr DISPID kDispidNavigateError = 271;
 
 } // namespace kva::platform::win32

@@ -1,8 +1,10 @@
 #include "ui/win32/ui_web_browser.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "common/error.h"
+#include "common/text.h"
 #include "logging/nxLogging.h"
 #include "platform/win32/wide_text.h"
 #include "ui/win32/ui_browser_site.h"
@@ -83,6 +85,7 @@ Win32Browser::Win32Browser(HWND window) : window_(window) {
             throw KvaError(failure("IWebBrowser2", result));
         }
         browser_->put_Silent(VARIANT_TRUE);
+        adviseEvents();
     } catch (...) {
         release();
         throw;
@@ -93,7 +96,64 @@ Win32Browser::~Win32Browser() {
     release();
 }
 
+void Win32Browser::adviseEvents() {
+    IConnectionPointContainer* container = nullptr;
+    HRESULT result = browser_->QueryInterface(IID_IConnectionPointContainer,
+                                              reinterpret_cast<void**>(&container));
+    if (FAILED(result)) {
+        throw KvaError(failure("IConnectionPointContainer", result));
+    }
+    result = container->FindConnectionPoint(kWebBrowserEvents, &events_);
+    container->Release();
+    if (FAILED(result)) {
+        events_ = nullptr;
+        throw KvaError(failure("DWebBrowserEvents2", result));
+    }
+    site_->setNavigateErrorHandler(
+        [this](const std::string& url, LONG statusCode) { navigateError(url, statusCode); });
+    result = events_->Advise(static_cast<IDispatch*>(site_), &eventsCookie_);
+    if (FAILED(result)) {
+        throw KvaError(failure("Advise", result));
+    }
+}
+
+bool postMayHaveArrived(LONG statusCode) {
+    if (statusCode >= 100 && statusCode < 600) {
+        return false;
+    }
+    switch (static_cast<ULONG>(statusCode)) {
+    case 0x800C0002: // INET_E_INVALID_URL
+    case 0x800C0003: // INET_E_NO_SESSION
+    case 0x800C0004: // INET_E_CANNOT_CONNECT
+    case 0x800C0005: // INET_E_RESOURCE_NOT_FOUND (no such host)
+    case 0x800C000D: // INET_E_UNKNOWN_PROTOCOL
+    case 0x800C000E: // INET_E_SECURITY_PROBLEM (certificate refused)
+        return false;
+    default:
+        return true;
+    }
+}
+
+void Win32Browser::navigateError(const std::string& url, LONG statusCode) {
+    if (postedUrl_.empty() || url != postedUrl_ || !postMayHaveArrived(statusCode)) {
+        return;
+    }
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(statusCode));
+    lostPostAnswer_ =
+        std::string("Die Antwort der Seite ist nicht angekommen (Fehler ") + code + ").";
+    log::error("Browser", lostPostAnswer_);
+}
+
 void Win32Browser::release() {
+    if (events_) {
+        events_->Unadvise(eventsCookie_);
+        events_->Release();
+        events_ = nullptr;
+    }
+    if (site_) {
+        site_->setNavigateErrorHandler({});
+    }
     if (browser_) {
         browser_->Stop();
         browser_->Release();
@@ -137,6 +197,8 @@ IWebBrowser2& Win32Browser::browser() const {
 }
 
 void Win32Browser::go(const std::string& url, Variant& postData, Variant& headers) {
+    postedUrl_ = postData.get()->vt != VT_EMPTY ? url : std::string();
+    lostPostAnswer_.clear();
     const Bstr address(url);
     Variant flags;
     Variant target;
@@ -209,7 +271,14 @@ bool Win32Browser::fireFormEvent(const std::string& formName, const std::string&
 
 bool Win32Browser::submitForm(const std::string& formName) {
     const Variant form = formNamed(formName);
-    return form.object() && dispatchCallSucceeds(form.object(), L"submit", {});
+    if (!form.object()) {
+        return false;
+    }
+    const bool post =
+        text::toLowerAscii(dispatchProperty(form.object(), L"method").text()) == "post";
+    postedUrl_ = post ? dispatchProperty(form.object(), L"action").text() : std::string();
+    lostPostAnswer_.clear();
+    return dispatchCallSucceeds(form.object(), L"submit", {});
 }
 
 void Win32Browser::setScriptErrorHandler(ScriptErrorHandler handler) {

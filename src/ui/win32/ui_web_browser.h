@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <exdisp.h>
+#include <ocidl.h>
 
 #include <string>
 
@@ -35,6 +36,7 @@ public:
     void refresh() override;
     std::string locationURL() const override;
     bool hasDocument() const override;
+    std::string lostPostAnswer() const override { return lostPostAnswer_; }
     bool fireFormEvent(const std::string& formName, const std::string& eventName) override;
     bool submitForm(const std::string& formName) override;
     void setScriptErrorHandler(ScriptErrorHandler handler) override;
@@ -42,6 +44,9 @@ public:
 private:
     IWebBrowser2& browser() const;
     void go(const std::string& url, Variant& postData, Variant& headers);
+    // Takes the browser's events, so that a failed navigation after a post is known.
+    void adviseEvents();
+    void navigateError(const std::string& url, LONG statusCode);
     Variant document() const;
     Variant formNamed(const std::string& formName) const;
 
@@ -50,7 +55,18 @@ private:
     BrowserSite* site_ = nullptr;
     IOleObject* object_ = nullptr;
     IWebBrowser2* browser_ = nullptr;
+    IConnectionPoint* events_ = nullptr;
+    DWORD eventsCookie_ = 0;
+    // The address of the last post (empty when the last request was none), and why its answer
+    // did not arrive; a later page the user opens inside the browser does not count.
+    std::string postedUrl_;
+    std::string lostPostAnswer_;
 };
+
+// Whether a post whose navigation failed with this status may have reached the server: not
+// when the server answered (an HTTP status) or was never reached (no connection, no such host,
+// an address or certificate refused); otherwise the answer was lost on the way.
+bool postMayHaveArrived(LONG statusCode);
 
 // What a form post hands to the browser: the body as an array of bytes.
 Variant postDataOf(const std::string& body);
