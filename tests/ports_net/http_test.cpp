@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -420,7 +421,8 @@ TEST_F(HttpContract, ExtraCaFileIsTrustedBesideTheSystemRoots) {
 
 // A later connection to the same server resumes the TLS session of an earlier one, also from
 // another exchange's session, but only under the CA file the session was checked with: the same
-// authority from another file makes a full handshake first. The server tells which it was.
+// authority from another file, or the file changed, makes a full handshake first. The server
+// tells which it was.
 TEST_F(HttpContract, TlsSessionIsResumedOnlyUnderTheCaFileItWasCheckedWith) {
     const std::string tls = environment("KVA_HTTPS_TEST_URL");
     const std::string ca = environment("KVA_HTTPS_TEST_CA");
@@ -445,6 +447,10 @@ TEST_F(HttpContract, TlsSessionIsResumedOnlyUnderTheCaFileItWasCheckedWith) {
     EXPECT_EQ(handshake(first), "resumed");
     EXPECT_EQ(handshake(second), "full");
     EXPECT_EQ(handshake(second), "resumed");
+    EXPECT_EQ(handshake(first), "resumed");
+    // The file changed since: its authorities are read anew and checked with a full handshake.
+    std::ofstream(first, std::ios::app) << "\n";
+    EXPECT_EQ(handshake(first), "full");
     EXPECT_EQ(handshake(first), "resumed");
     std::filesystem::remove_all(folder);
 }
