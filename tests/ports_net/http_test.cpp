@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -415,6 +417,42 @@ TEST_F(HttpContract, ExtraCaFileIsTrustedBesideTheSystemRoots) {
     missing.extraCaFile = ca + ".fehlt";
     const std::string failure = failureOf(get(tls + "/echo"), missing);
     EXPECT_NE(failure.find("sichere Verbindung"), std::string::npos) << failure;
+}
+
+// A later connection to the same server resumes the TLS session of an earlier one, also from
+// another exchange's session, but only under the CA file the session was checked with: the same
+// authority from another file, or the file changed, makes a full handshake first. The server
+// tells which it was.
+TEST_F(HttpContract, TlsSessionIsResumedOnlyUnderTheCaFileItWasCheckedWith) {
+    const std::string tls = environment("KVA_HTTPS_TEST_URL");
+    const std::string ca = environment("KVA_HTTPS_TEST_CA");
+    if (tls.empty() || ca.empty()) {
+        GTEST_SKIP() << "KVA_HTTPS_TEST_URL or KVA_HTTPS_TEST_CA not set";
+    }
+    // CA files of this test's own, which no other exchange of the process has trusted yet.
+    std::string folder = (std::filesystem::temp_directory_path() / "ports_net_tls_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    const std::string first = folder + "/erste.pem";
+    const std::string second = folder + "/zweite.pem";
+    std::filesystem::copy_file(ca, first);
+    std::filesystem::copy_file(ca, second);
+    const auto handshake = [&](const std::string& caFile) {
+        HttpOptions options = quick();
+        options.extraCaFile = caFile;
+        // An exchange in a session of its own: a connection of its own.
+        const auto response = httpSend(get(tls + "/tls-session"), options);
+        return readBody(*response);
+    };
+    EXPECT_EQ(handshake(first), "full");
+    EXPECT_EQ(handshake(first), "resumed");
+    EXPECT_EQ(handshake(second), "full");
+    EXPECT_EQ(handshake(second), "resumed");
+    EXPECT_EQ(handshake(first), "resumed");
+    // The file changed since: its authorities are read anew and checked with a full handshake.
+    std::ofstream(first, std::ios::app) << "\n";
+    EXPECT_EQ(handshake(first), "full");
+    EXPECT_EQ(handshake(first), "resumed");
+    std::filesystem::remove_all(folder);
 }
 #endif
 

@@ -21,7 +21,10 @@
 //   /badlength       a status line and headers of its own whose Content-Length is no number
 //   /hangup?key=<k>  POST: reads the request whole, then closes the connection without an answer
 //   /hangups?key=<k> how many requests /hangup saw with that key
+//   /tls-session     over HTTPS: "resumed" when the connection's handshake resumed an earlier
+//                    TLS session, "full" when it made a new one
 #include <httplib.h>
+#include <openssl/ssl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -71,8 +74,18 @@ void echo(const httplib::Request& request, httplib::Response& response) {
     response.set_content(text, "text/plain");
 }
 
+void tlsSession(const httplib::Request& request, httplib::Response& response) {
+    if (request.ssl == nullptr) {
+        response.status = 404;
+        return;
+    }
+    const bool resumed = SSL_session_reused(request.ssl) == 1;
+    response.set_content(resumed ? "resumed" : "full", "text/plain");
+}
+
 void addOriginRoutes(httplib::Server& server) {
     server.Get("/echo", echo);
+    server.Get("/tls-session", tlsSession);
     server.Post("/echo", echo);
     const auto status = [](const httplib::Request& request, httplib::Response& response) {
         response.status = std::stoi(request.matches[1]);

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "common/error.h"
+#include "platform/posix/tls_trusts.h"
 #include "ports/http.h"
 
 namespace kva::platform {
@@ -44,52 +45,6 @@ void initializeCurl() {
             throw KvaError("Die HTTP-Bibliothek konnte nicht initialisiert werden.");
         }
     });
-}
-
-// TLS sessions resumed across the exchanges of the loaded library, also across its exported
-// calls: a later connection to the same server then skips the full handshake and the check of
-// its certificate chain. A session is resumed only under the trust it was verified with (the
-// extra CA file is part of the key; libcurl itself compares the rest of the TLS settings), and
-// the shares go with the library when it is unloaded. Exchanges run one at a time on the
-// caller's thread, so the shares need no locks.
-class TlsSessionShares {
-public:
-    TlsSessionShares() = default;
-    ~TlsSessionShares() {
-        for (auto& [trust, share] : shares_) {
-            curl_share_cleanup(share);
-        }
-    }
-    TlsSessionShares(const TlsSessionShares&) = delete;
-    TlsSessionShares& operator=(const TlsSessionShares&) = delete;
-
-    // The share for connections trusting extraCaFile beside the system's roots; none when
-    // libcurl cannot make one (every handshake is then a full one).
-    CURLSH* forTrust(const std::string& extraCaFile) {
-        for (const auto& [trust, share] : shares_) {
-            if (trust == extraCaFile) {
-                return share;
-            }
-        }
-        CURLSH* share = curl_share_init();
-        if (share == nullptr) {
-            return nullptr;
-        }
-        if (curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION) != CURLSHE_OK) {
-            curl_share_cleanup(share);
-            return nullptr;
-        }
-        shares_.emplace_back(extraCaFile, share);
-        return share;
-    }
-
-private:
-    std::vector<std::pair<std::string, CURLSH*>> shares_;
-};
-
-TlsSessionShares& tlsSessionShares() {
-    static TlsSessionShares shares;
-    return shares;
 }
 
 std::string lowerAscii(std::string text) {
@@ -155,7 +110,6 @@ class CurlResponse : public HttpResponse {
 public:
     CurlResponse(CurlSession& session, const HttpRequest& request, const HttpOptions& options)
         : multi_(session.multi()), target_(hostAndPort(request.url)), proxy_(options.proxy),
-          extraCaFile_(options.extraCaFile),
           connectTimeout_(std::chrono::milliseconds(std::max(options.connectTimeoutMs, 1))),
           receiveTimeout_(std::chrono::milliseconds(std::max(options.receiveTimeoutMs, 1))),
           deadline_(Clock::now() + std::chrono::milliseconds(std::max(options.totalTimeoutMs, 1))),
@@ -332,11 +286,17 @@ private:
             curl_easy_setopt(easy_, CURLOPT_CAINFO, nullptr);
             curl_easy_setopt(easy_, CURLOPT_CAPATH, folder);
         }
+        // TLS sessions are resumed across the exchanges of the loaded library, also across its
+        // exported calls: a later connection to the same server then skips the full handshake
+        // and the check of its certificate chain. A session is resumed only under the trust it
+        // was verified with (libcurl itself compares the rest of the TLS settings).
+        posix::TlsTrust* trust = posix::tlsTrustFor(options.extraCaFile);
         if (!options.extraCaFile.empty()) {
+            trust_ = trust;
             curl_easy_setopt(easy_, CURLOPT_SSL_CTX_FUNCTION, &CurlResponse::onSslContext);
             curl_easy_setopt(easy_, CURLOPT_SSL_CTX_DATA, this);
         }
-        if (CURLSH* share = tlsSessionShares().forTrust(options.extraCaFile)) {
+        if (CURLSH* share = trust != nullptr ? posix::sessionShareOf(*trust) : nullptr) {
             curl_easy_setopt(easy_, CURLOPT_SHARE, share);
         }
         curl_easy_setopt(
@@ -572,7 +532,7 @@ private:
     static CURLcode onSslContext(CURL*, void* sslContext, void* context) {
         const auto& self = *static_cast<CurlResponse*>(context);
         X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
-        return X509_STORE_load_file(store, self.extraCaFile_.c_str()) == 1
+        return self.trust_ != nullptr && posix::addAuthorities(*self.trust_, store)
                    ? CURLE_OK
                    : CURLE_SSL_CACERT_BADFILE;
     }
@@ -653,7 +613,9 @@ private:
     CURLM* multi_;
     std::string target_;
     std::string proxy_;
-    std::string extraCaFile_;
+    // The extra authorities of the exchange (set when it names a CA file); null when that file
+    // cannot be read.
+    const posix::TlsTrust* trust_ = nullptr;
     Clock::duration connectTimeout_;
     Clock::duration receiveTimeout_;
     Clock::time_point deadline_;

@@ -1,11 +1,15 @@
 #include "platform/posix/process_spawn.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+
+#include "common/text.h"
 
 extern char** environ;
 
@@ -100,6 +104,21 @@ std::optional<std::string> runCapture(const std::string& program,
         return std::nullopt;
     }
     return output;
+}
+
+std::string findInPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    // Without PATH the starts search the system's default folders.
+    const std::string folders = path != nullptr ? path : "/bin:/usr/bin";
+    for (const std::string& folder : text::split(folders, ':')) {
+        const std::string candidate = (folder.empty() ? "." : folder) + "/" + name;
+        struct stat info {};
+        if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            ::access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+    }
+    return {};
 }
 
 } // namespace kva::platform::posix

@@ -13,5 +13,8 @@ bool spawnDetached(const std::string& program, const std::vector<std::string>& a
 // started or ended with a non-zero exit code.
 std::optional<std::string> runCapture(const std::string& program,
                                       const std::vector<std::string>& arguments);
+// The path under which starting name would find it in PATH, as the starts above search it (an
+// empty entry is the current folder); empty when no folder of PATH holds it as a program.
+std::string findInPath(const std::string& name);
 
 } // namespace kva::platform::posix

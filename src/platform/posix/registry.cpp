@@ -18,7 +18,15 @@ void writeValue(const std::string& key, const std::string& name, RegistryValue v
             throw KvaError("Der Registrierungsschlüssel \"" + key +
                            "\" konnte nicht geöffnet werden.");
         }
-        found->second.values[text::toLowerAscii(name)] = {name, std::move(value)};
+        auto& values = found->second.values;
+        const std::string folded = text::toLowerAscii(name);
+        // The same value under the same spelling leaves the store as it is: no rewrite.
+        if (const auto stored = values.find(folded); stored != values.end() &&
+                                                     stored->second.first == name &&
+                                                     stored->second.second == value) {
+            return false;
+        }
+        values[folded] = {name, std::move(value)};
         return true;
     });
 }

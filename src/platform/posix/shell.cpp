@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
+#include <optional>
 
 #include "common/text.h"
 #include "platform/posix/process_spawn.h"
@@ -53,16 +55,40 @@ std::string execProgram(const std::string& desktopId) {
     return {};
 }
 
+// Where xdg-mime is, looked up once per value of PATH in the process's life: where it is not
+// installed, every start would search the whole PATH only to fail, and where it is, the queries
+// start it by its path. A program installed later is seen once PATH changes or the host restarts.
+std::string xdgMime() {
+    static std::mutex mutex;
+    static bool searched = false;
+    static std::optional<std::string> searchedPath;
+    static std::string found;
+    const char* path = std::getenv("PATH");
+    const std::optional<std::string> current =
+        path != nullptr ? std::optional<std::string>(path) : std::nullopt;
+    const std::lock_guard lock(mutex);
+    if (!searched || searchedPath != current) {
+        searched = true;
+        searchedPath = current;
+        found = posix::findInPath("xdg-mime");
+    }
+    return found;
+}
+
 } // namespace
 
 std::string associatedProgram(const std::string& file) {
+    const std::string xdgMimePath = xdgMime();
+    if (xdgMimePath.empty()) {
+        return {};
+    }
     const std::string mimeType =
-        firstLine(posix::runCapture("xdg-mime", {"query", "filetype", file}));
+        firstLine(posix::runCapture(xdgMimePath, {"query", "filetype", file}));
     if (mimeType.empty()) {
         return {};
     }
     const std::string desktopId =
-        firstLine(posix::runCapture("xdg-mime", {"query", "default", mimeType}));
+        firstLine(posix::runCapture(xdgMimePath, {"query", "default", mimeType}));
     if (desktopId.empty() || desktopId.find('/') != std::string::npos) {
         return {};
     }
