@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 
 #include "common/error.h"
@@ -70,7 +71,9 @@ protected:
             GTEST_SKIP() << "KVA_HTTP_TEST_URL not set; run through run_with_server.sh";
         }
         base_ = base;
-        folder_ = fs::temp_directory_path() / "ports_net_large_product";
+        // A folder of this run's own: parallel runs of the program must not share its settings.
+        folder_ = fs::temp_directory_path() /
+                  ("ports_net_large_product_" + std::to_string(std::random_device{}()));
         fs::remove_all(folder_);
         fs::create_directories(folder_);
         std::ofstream(folder_ / "kva_config.ini") << "[kva_limit]\nAntwortMB=1\n";

@@ -404,6 +404,14 @@ private:
                 offset_ = 0;
                 const CURLcode code = curl_easy_pause(easy_, CURLPAUSE_CONT);
                 if (code != CURLE_OK) {
+                    // What curl held back is written on resuming: it may have gone over the
+                    // limit or failed the lending reader, which then tells why.
+                    if (tooLarge_) {
+                        throw HttpTooLargeError(tooLargeText(maxBodyBytes_));
+                    }
+                    if (takeFailure_) {
+                        std::rethrow_exception(std::exchange(takeFailure_, nullptr));
+                    }
                     throw KvaError("HTTP-Fehler bei " + target_ + ": " + curl_easy_strerror(code));
                 }
                 continue;
