@@ -98,7 +98,7 @@ std::vector<KartenFehler> kartenFehler() {
          "Die Zugriffs-Id enthält Zeichen",
          {{"idZugriffsLog", "Z1\u0141\U0001F600"}}},
         {"database_server_killed",
-         fehler("dienstleistungenKaufen", {{"kind", "delay"}, {"ms", 1500}}), Ablage::Frei, false,
+         fehler("dienstleistungenKaufen", {{"kind", "delay"}, {"ms", 2500}}), Ablage::Frei, false,
          Vermerk::NichtVermerkt, "Der Shop hat den Kauf bestätigt (Transaktionscode T1)",
          Json::object(), true},
         {"database_refuses_the_record", Json::object(), Ablage::Frei, true, Vermerk::NichtVermerkt,
@@ -256,7 +256,10 @@ TEST_P(KartenKaufFehler, PurchaseIsBoughtOnceAndNeverLostQuietly) {
     if (!fall.kauf.empty()) {
         s["kaufen"] = {{"25", fall.kauf}};
     }
-    start(s, "[kva_timeout]\r\nEmpfang=1500\r\n");
+    // The server is killed while the shop takes its time over the answer, which must still
+    // arrive well within the receive time-out.
+    start(s, fall.serverBeendet ? "[kva_timeout]\r\nEmpfang=8000\r\n"
+                                : "[kva_timeout]\r\nEmpfang=1500\r\n");
     verstelleAblage(fall.ablage);
     if (fall.datenbankVerweigert) {
         sperreDatenbank();
@@ -493,6 +496,10 @@ protected:
 };
 
 TEST_P(BewertungFehler, WhatTheValuationGaveIsKeptStepByStep) {
+    if (runsUnderWine()) {
+        GTEST_SKIP() << "the checkout page is posted by the embedded browser, which renders no "
+                        "page under Wine (there is no Gecko)";
+    }
     const BewertungsFehler& fall = GetParam();
     if (fall.eingriff != BewertungsFehler::Keiner) {
         server_ = std::make_unique<EigenerFbServer>();
