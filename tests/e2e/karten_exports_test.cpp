@@ -46,6 +46,10 @@ TEST_F(KartenExport, GeocodingStoresTheNewAddress) {
                                     aufruf("802", "TKVA_Form_Main click Button_OK1\n", false));
     EXPECT_EQ(run.output["result"], true) << run.stdoutText;
     EXPECT_TRUE(gezeigt(run).empty());
+    // The search text is the order's address, never the order id the export also passes on.
+    const std::string suche = soapBody("getGeocodingURL");
+    EXPECT_NE(suche.find("suchAdresse>10115 Berlin, Invalidenstraße 44<"), std::string::npos)
+        << suche;
     const auto r =
         zeilen("SELECT POSTLEITZAHL, STRASSE, NEHMESTANDORT FROM AUFTRAG WHERE ID = 802");
     EXPECT_EQ(kva::hostdb::asText(r.first("STRASSE")), "Chausseestraße 9");

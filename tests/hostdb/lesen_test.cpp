@@ -115,17 +115,26 @@ TEST_F(Lesen, Get_ObjektSecondFormReturnsTheStoredLocation) {
     sql("INSERT INTO AUFTRAG (ID, POSTLEITZAHL, ORTSNAME, STRASSE, HAUSNUMMER, LAT, LON, "
         "QUALITAET, NEHMESTANDORT, HASH) VALUES (1, '1', 'O', 'S 1', NULL, 50.5, 6.25, 3, 1, "
         "'h')");
-    Adresse r;
-    std::string hash;
-    double lat = 0, lon = 0;
-    int qualitaet = 0, nehmen = 0;
-    EXPECT_TRUE(a.Get_Objekt(1, r.PLZ, r.Ort, r.Strasse, r.HNR, "18", hash, lat, lon, qualitaet,
-                             nehmen, false));
-    EXPECT_EQ(hash, "h");
-    EXPECT_DOUBLE_EQ(lat, 50.5);
-    EXPECT_DOUBLE_EQ(lon, 6.25);
-    EXPECT_EQ(qualitaet, 3);
-    EXPECT_EQ(nehmen, 1);
+    // No street: only a map retrieval finds the object by its position.
+    sql("INSERT INTO AUFTRAG (ID, POSTLEITZAHL, ORTSNAME, STRASSE, HAUSNUMMER) VALUES (2, '1', "
+        "'O', NULL, '7')");
+    for (const bool karte : {false, true}) {
+        Adresse r;
+        std::string hash;
+        double lat = 0, lon = 0;
+        int qualitaet = 0, nehmen = 0;
+        EXPECT_TRUE(a.Get_Objekt(1, r.PLZ, r.Ort, r.Strasse, r.HNR, "18", hash, lat, lon, qualitaet,
+                                 nehmen, karte));
+        EXPECT_EQ(hash, "h");
+        EXPECT_DOUBLE_EQ(lat, 50.5);
+        EXPECT_DOUBLE_EQ(lon, 6.25);
+        EXPECT_EQ(qualitaet, 3);
+        EXPECT_EQ(nehmen, 1);
+        EXPECT_EQ(r.Strasse, karte ? "S" : "S ") << karte; // a map retrieval trims
+        EXPECT_EQ(a.Get_Objekt(2, r.PLZ, r.Ort, r.Strasse, r.HNR, "18", hash, lat, lon, qualitaet,
+                               nehmen, karte),
+                  karte);
+    }
 }
 
 TEST_F(Lesen, GrundstuecksartGivesCondominiumAndHeritableRight) {

@@ -105,6 +105,20 @@ TEST_F(Sperren, RowLockedByAnotherUserEndsTheWaitWithTheLockMessage) {
     }
 }
 
+// The engine's lock message is the same after a wait and without one: the configured seconds
+// themselves show that 0 means no wait and that a value that is no count keeps the default.
+TEST(Sperrwartezeit, ZeroDoesNotWaitAndAnInvalidValueKeepsTheDefault) {
+    const std::pair<const char*, int> faelle[] = {{"Sperrwartezeit=0", 0},
+                                                  {"Sperrwartezeit=7", 7},
+                                                  {"Sperrwartezeit=-1", kDefaultSperrwartezeit},
+                                                  {"Sperrwartezeit=x", kDefaultSperrwartezeit},
+                                                  {"Andere=1", kDefaultSperrwartezeit}};
+    for (const auto& [zeile, sekunden] : faelle) {
+        const Konfiguration konfiguration(std::string("[kva_datenbank]\r\n") + zeile + "\r\n");
+        EXPECT_EQ(konfigurierteSperrwartezeit(), sekunden) << zeile;
+    }
+}
+
 TEST_F(Sperren, ValueChangedByAnotherUserAfterTheStartIsAConflictNotAnOverwrite) {
     Tdm_datenbanken_bexo b;
     connect(b);

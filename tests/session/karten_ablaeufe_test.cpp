@@ -325,14 +325,75 @@ TEST_F(Kartenkauf, ClosingTheWindowEndsWithoutDownload) {
     EXPECT_TRUE(soap("getErgebnis").empty());
 }
 
-TEST_F(Kartenkauf, UnchangedAddressAsksAtTheLocation) {
-    auto& kva = verbinde(szenario());
-    kva.OP_Hash = kva.adressHash();
-    EXPECT_EQ(kva.OP_Hash, kva::platform::md5Hex("10115BerlinInvalidenstra?e44"));
-    kva.ablaufKaufeKartenprodukte();
-    EXPECT_EQ(kva.OP_NehmeStandort, 1);
-    EXPECT_EQ(soap("dienstleistungenFuerStandort").size(), 2u);
+// Whether the address is the one whose position the user fixed decides where the offer comes
+// from: the location, or the address query. Location and address offer products of their own
+// names, so the window shows which list was taken.
+struct Herkunft {
+    const char* name;
+    const char* auftrag;
+    const char* adresse;  // the order's address as its fingerprint reads it
+    const char* position; // LAT, LON, QUALITAET of the order ("": the seed's)
+    bool unveraendert;
+    std::vector<std::string> angezeigt; // empty: no window
+    std::size_t standortAnfragen;
+};
+
+class KartenkaufHerkunft : public Kartenkauf, public testing::WithParamInterface<Herkunft> {};
+
+TEST_P(KartenkaufHerkunft, UnchangedAddressTakesTheLocationsServices) {
+    const Herkunft& fall = GetParam();
+    Json s = szenario();
+    Json adresse = Json::array(
+        {dienst("30", "Liegenschaftskarte", true, "OK"), dienst("31", "Luftbild", true, "OK")});
+    const int auftrag = std::stoi(fall.auftrag);
+    if (*fall.position != '\0') {
+        // A rated address: the client then asks at the position again for the unchanged one.
+        adresse[0]["coordinatesWS"] = {{"lat", 51.34}, {"lon", 12.37}, {"qualitaet", 2}};
+        sql(std::string("UPDATE AUFTRAG SET ") + fall.position + " WHERE ID = :ID",
+            {{"ID", auftrag}});
+    }
+    s["dienstleistungenFuerAdresse"] = {{"*", adresse}};
+    // The stored fingerprint: of this address, or of the one before it.
+    sql("UPDATE AUFTRAG SET HASH = :H WHERE ID = :ID",
+        {{"H", kva::platform::md5Hex(fall.unveraendert ? fall.adresse : "04109LeipzigMarkt2")},
+         {"ID", auftrag}});
+    auto& kva = verbinde(s, fall.auftrag);
+    std::vector<std::string> angezeigt;
+    formUsers_["TKVA_Form_Main"] = [&](Form& form) {
+        angezeigt = zeilenNamen(form);
+        form.click("Button_Cancel1");
+    };
+    EXPECT_FALSE(kva.ablaufKaufeKartenprodukte());
+    EXPECT_EQ(kva.OP_NehmeStandort, fall.unveraendert ? 1 : 0);
+    EXPECT_EQ(angezeigt, fall.angezeigt);
+    EXPECT_EQ(soap("dienstleistungenFuerStandort").size(), fall.standortAnfragen);
+    if (fall.angezeigt.empty()) {
+        const auto gesehen = gezeigt();
+        ASSERT_EQ(gesehen.size(), 1u);
+        EXPECT_TRUE(gesehen[0].starts_with("message: Für die angegebene Adresse sind keine "
+                                           "Kartenprodukte verfügbar."))
+            << gesehen[0];
+    }
 }
+
+const std::vector<std::string> kAmStandort = {"Stadtplan", "Bodenrichtwertkarte",
+                                              "Grundbuchauszug"};
+const std::vector<std::string> kZurAdresse = {"Liegenschaftskarte", "Luftbild"};
+const std::vector<std::string> kKeinFenster;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KartenkaufHerkunft,
+    testing::Values(
+        Herkunft{"StoredPosition", "802", "10115BerlinInvalidenstra?e44", "", true, kAmStandort, 2},
+        // Without a position the client leaves its flags: only the flow's choice counts.
+        Herkunft{"NoPositionUnchanged", "803", "04109LeipzigMarkt1", "", true, kAmStandort, 1},
+        Herkunft{"NoPositionChanged", "803", "04109LeipzigMarkt1", "", false, kZurAdresse, 0},
+        // Without a longitude only the unchanged address asks at the position again.
+        Herkunft{"NoLongitudeUnchanged", "803", "04109LeipzigMarkt1",
+                 "LAT = 51.34, LON = 0, QUALITAET = 2", true, kAmStandort, 2},
+        Herkunft{"NoLongitudeChanged", "803", "04109LeipzigMarkt1",
+                 "LAT = 51.34, LON = 0, QUALITAET = 2", false, kKeinFenster, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct KaufFehler {
     const char* name;
