@@ -13,4 +13,7 @@ if [ -f "$ROOT/server.pid" ]; then
   done
 fi
 rm -rf "$ROOT"
-rm -f "$CURRENT"
+# The pointer goes only when it names this server: another run may have started one since.
+if [ "$(cat "$CURRENT" 2>/dev/null || true)" = "$ROOT" ]; then
+  rm -f "$CURRENT"
+fi
