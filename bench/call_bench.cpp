@@ -283,7 +283,7 @@ void printRow(const char* kind, const std::vector<Figures>& rows) {
 
 // The SOAP connections of every call of the kind and its median library time, each against its
 // aim.
-void printAims(const char* kind, const std::vector<Figures>& rows) {
+void printAims(const char* kind, const std::vector<Figures>& rows, std::size_t aimConnections) {
     std::size_t most = 0;
     std::vector<double> libraryMs;
     for (const Figures& row : rows) {
@@ -291,10 +291,10 @@ void printAims(const char* kind, const std::vector<Figures>& rows) {
         libraryMs.push_back(row.libraryMs());
     }
     const double typical = median(libraryMs);
-    std::printf("  %-12s SOAP connections per call at most %zu (aim 1: %s), library time median "
+    std::printf("  %-12s SOAP connections per call at most %zu (aim %zu: %s), library time median "
                 "%.2f ms (aim under %.0f ms: %s)\n",
-                kind, most, most <= 1 ? "met" : "missed", typical, kAimLibraryMs,
-                typical < kAimLibraryMs ? "met" : "missed");
+                kind, most, aimConnections, most <= aimConnections ? "met" : "missed", typical,
+                kAimLibraryMs, typical < kAimLibraryMs ? "met" : "missed");
 }
 
 Options parse(int argc, char** argv) {
@@ -363,18 +363,25 @@ std::map<std::string, std::string> factorArguments(const fs::path& work, const f
             {"KaufmeldungAnzeigen", "true"}};
 }
 
-int benchmark(const Options& options) {
+// A work folder of the run's own (under TMPDIR), the embedded engine's lock and temporary
+// folders inside it, and the job database every round copies.
+fs::path prepareWork(const std::string& name) {
     const char* tmp = getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr ? tmp : "/tmp") + "/korvana-call-bench.XXXXXX";
+    std::string pattern = std::string(tmp != nullptr ? tmp : "/tmp") + "/" + name + ".XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) {
         throw std::runtime_error("cannot make a folder " + pattern);
     }
     const fs::path work = pattern;
-    const fs::path original = work / "vorlage.fdb";
     setenv("FIREBIRD_LOCK", (work / "fb-lock").c_str(), 1);
     setenv("FIREBIRD_TMP", (work / "fb-tmp").c_str(), 1);
-    run("bash '" KVA_SOURCE_DIR "/scripts/firebird/create_job_db.sh' '" + original.string() +
-        "' >/dev/null 2>&1");
+    run("bash '" KVA_SOURCE_DIR "/scripts/firebird/create_job_db.sh' '" +
+        (work / "vorlage.fdb").string() + "' >/dev/null 2>&1");
+    return work;
+}
+
+int benchmark(const Options& options) {
+    const fs::path work = prepareWork("korvana-call-bench");
+    const fs::path original = work / "vorlage.fdb";
     {
         Simulator sim(work / "sim");
         prepareHost(work, sim);
@@ -426,8 +433,9 @@ int benchmark(const Options& options) {
         printRow("purchase, terms accepted now", {purchases.front()});
         printRow("purchase, later calls", {purchases.begin() + 1, purchases.end()});
         std::printf("\naims: 1 TCP connection per call to the SOAP service (the service "
-                    "description on it too); the terms documents come from the web host's https "
-                    "port, counted apart; library time under %.0f ms per call\n",
+                    "description on it too), and for a purchase 1 more of its own for the buying "
+                    "request, which is never sent twice; the terms documents come from the web "
+                    "host's https port, counted apart; library time under %.0f ms per call\n",
                     kAimLibraryMs);
         std::printf("library ms = wall - simulator - database: it includes the loopback "
                     "transfer, TCP and TLS handshakes, the headless user and the log writes\n");
@@ -439,8 +447,8 @@ int benchmark(const Options& options) {
         std::printf("  purchase (first):   %s\n", purchases.front().operations.c_str());
         std::printf("  purchase (later):   %s\n", purchases.back().operations.c_str());
         std::printf("\nagainst the aims (all calls of the kind):\n");
-        printAims("information", info);
-        printAims("purchase", purchases);
+        printAims("information", info, 1);
+        printAims("purchase", purchases, 2);
     }
     fs::remove_all(work);
     return 0;
@@ -627,18 +635,8 @@ void downloadSize(const Options& options, const fs::path& work, const fs::path& 
 }
 
 int downloadBenchmark(const Options& options) {
-    const char* tmp = getenv("TMPDIR");
-    std::string pattern =
-        std::string(tmp != nullptr ? tmp : "/tmp") + "/korvana-download-bench.XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("cannot make a folder " + pattern);
-    }
-    const fs::path work = pattern;
+    const fs::path work = prepareWork("korvana-download-bench");
     const fs::path original = work / "vorlage.fdb";
-    setenv("FIREBIRD_LOCK", (work / "fb-lock").c_str(), 1);
-    setenv("FIREBIRD_TMP", (work / "fb-tmp").c_str(), 1);
-    run("bash '" KVA_SOURCE_DIR "/scripts/firebird/create_job_db.sh' '" + original.string() +
-        "' >/dev/null 2>&1");
     std::printf("StarteKorvana_checkForDownloads, one ready product (map image), answer served "
                 "prebuilt; median of %d rounds (each into a fresh copy of the job database, the "
                 "library loaded once, after a first round), beside curl fetching the same answer "
