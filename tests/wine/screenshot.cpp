@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "ui/win32/dib_info.h"
+
 namespace kva::wine {
 
 namespace {
@@ -113,13 +115,7 @@ Screenshot saveScreenshot(HWND window, const std::string& name) {
     Sleep(80);
     const HDC screen = GetDC(nullptr);
     const HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = platform::win32::topDownRgbInfo(width, height);
     void* bits = nullptr;
     const HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     const HGDIOBJ previous = SelectObject(memory, bitmap);
