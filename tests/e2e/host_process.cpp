@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "hostdb/test_database.h"
+#include "platform/posix/registry_store.h"
 
 extern char** environ;
 
@@ -113,38 +114,16 @@ void wineReg(const std::vector<std::string>& arguments) {
     awaitExit(start(argv, environment(), "/dev/null", "/"));
 }
 
-std::string unescaped(const std::string& field) {
-    std::string out;
-    for (std::size_t i = 0; i < field.size(); ++i) {
-        if (field[i] != '\\' || i + 1 == field.size()) {
-            out += field[i];
-            continue;
-        }
-        const char next = field[++i];
-        out += next == 't' ? '\t' : next == 'n' ? '\n' : next == 'r' ? '\r' : next;
-    }
-    return out;
-}
-
 // The string values of the Linux registry store's file written into the Windows registry.
 void importRegistryStore(const std::filesystem::path& hive) {
     std::ifstream in(hive);
-    std::string key;
-    for (std::string line; std::getline(in, line);) {
-        std::vector<std::string> fields;
-        for (std::size_t at = 0;;) {
-            const std::size_t tab = line.find('\t', at);
-            fields.push_back(unescaped(line.substr(at, tab - at)));
-            if (tab == std::string::npos) {
-                break;
+    const std::string content{std::istreambuf_iterator<char>(in), {}};
+    for (const auto& [normalized, key] : kva::platform::posix::parseHive(content)) {
+        for (const auto& [lower, entry] : key.values) {
+            if (const auto* text = std::get_if<std::string>(&entry.second)) {
+                wineReg({"add", "HKCU\\" + key.path, "/v", entry.first, "/t", "REG_SZ", "/d",
+                         wineArgument("", *text), "/f"});
             }
-            at = tab + 1;
-        }
-        if (fields.size() == 2 && fields[0] == "K") {
-            key = "HKCU\\" + fields[1];
-        } else if (fields.size() == 3 && fields[0] == "S" && !key.empty()) {
-            wineReg({"add", key, "/v", fields[1], "/t", "REG_SZ", "/d", wineArgument("", fields[2]),
-                     "/f"});
         }
     }
 }

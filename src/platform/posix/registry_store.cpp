@@ -60,27 +60,6 @@ std::string unescape(std::string_view field) {
     return out;
 }
 
-RegistryHive parse(const std::string& content) {
-    RegistryHive hive;
-    RegistryKey* current = nullptr;
-    for (const std::string& line : text::split(content, '\n')) {
-        const std::vector<std::string> fields = text::split(line, '\t');
-        if (fields.size() == 2 && fields[0] == "K") {
-            const std::string path = unescape(fields[1]);
-            current = &hive[normalizedKey(path)];
-            current->path = path;
-        } else if (fields.size() == 3 && current && (fields[0] == "S" || fields[0] == "D")) {
-            const std::string name = unescape(fields[1]);
-            RegistryValue value = unescape(fields[2]);
-            if (fields[0] == "D") {
-                value = static_cast<std::uint32_t>(std::strtoul(fields[2].c_str(), nullptr, 10));
-            }
-            current->values[text::toLowerAscii(name)] = {name, value};
-        }
-    }
-    return hive;
-}
-
 std::string serialize(const RegistryHive& hive) {
     std::string out;
     for (const auto& [normalized, key] : hive) {
@@ -134,13 +113,34 @@ std::string normalizedKey(const std::string& key) {
     return out;
 }
 
+RegistryHive parseHive(const std::string& content) {
+    RegistryHive hive;
+    RegistryKey* current = nullptr;
+    for (const std::string& line : text::split(content, '\n')) {
+        const std::vector<std::string> fields = text::split(line, '\t');
+        if (fields.size() == 2 && fields[0] == "K") {
+            const std::string path = unescape(fields[1]);
+            current = &hive[normalizedKey(path)];
+            current->path = path;
+        } else if (fields.size() == 3 && current && (fields[0] == "S" || fields[0] == "D")) {
+            const std::string name = unescape(fields[1]);
+            RegistryValue value = unescape(fields[2]);
+            if (fields[0] == "D") {
+                value = static_cast<std::uint32_t>(std::strtoul(fields[2].c_str(), nullptr, 10));
+            }
+            current->values[text::toLowerAscii(name)] = {name, value};
+        }
+    }
+    return hive;
+}
+
 RegistryHive readHive() {
     const std::string folder = storeFolder();
     if (!folderExists(folder)) {
         return {};
     }
     const StoreLock lock(folder, LOCK_SH);
-    return parse(readWholeFile(joinPath(folder, "hive")).value_or(""));
+    return parseHive(readWholeFile(joinPath(folder, "hive")).value_or(""));
 }
 
 void changeHive(const std::function<bool(RegistryHive&)>& change) {
@@ -153,7 +153,7 @@ void changeHive(const std::function<bool(RegistryHive&)>& change) {
         throw KvaError(kStoreError);
     }
     const std::string hivePath = joinPath(folder, "hive");
-    RegistryHive hive = parse(readWholeFile(hivePath).value_or(""));
+    RegistryHive hive = parseHive(readWholeFile(hivePath).value_or(""));
     if (!change(hive)) {
         return;
     }

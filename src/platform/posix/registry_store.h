@@ -25,6 +25,8 @@ using RegistryHive = std::map<std::string, RegistryKey>;
 // The key path compared without regard to case.
 std::string normalizedKey(const std::string& key);
 
+// The hive held in the text of a store file.
+RegistryHive parseHive(const std::string& content);
 // Reads the hive (under a shared lock).
 RegistryHive readHive();
 // Reads, lets change change the hive and writes it back when change returns true, all under an
